@@ -1,0 +1,41 @@
+#include "host/TaskTable.hpp"
+
+#include <functional>
+
+#include "platform/Error.hpp"
+#include "tools/HelperDeleteEmptyDirectories.hpp"
+
+namespace Vorlinde {
+
+namespace {
+
+using Platform::ConsoleKey;
+using namespace Helpers;
+
+struct TaskEntry {
+  ConsoleKey Key;
+  std::function<void(TaskRun&)> Run;
+};
+
+// Read top to bottom like the menu; a key that is missing here has no task built yet.
+const TaskEntry kTasks[] = {
+    {ConsoleKey::E, [](TaskRun& r) { HelperDeleteEmptyDirectories::EverythingDeleteRecursive(r.Logger, r.Folder()); }},
+    {ConsoleKey::F, [](TaskRun& r) { HelperDeleteEmptyDirectories::DeleteOldLogFilesAndDeleteEmptyDirectories(r.Logger, r.Folder()); }},
+    {ConsoleKey::W, [](TaskRun&) { throw Platform::Error(Platform::ErrorKind::Plain); }},
+    {ConsoleKey::Delete, [](TaskRun& r) { HelperDeleteEmptyDirectories::DeleteOldLogFilesAndDeleteEmptyDirectories(r.Logger, std::nullopt, std::nullopt, r.Folder()); }},
+};
+
+}  // namespace
+
+void RunTask(ConsoleKey key, TaskRun& run) {
+  for (const TaskEntry& entry : kTasks) {
+    if (entry.Key == key) {
+      entry.Run(run);
+      return;
+    }
+  }
+  throw Platform::Error(Platform::ErrorKind::NotImplemented,
+                        "The task of key " + Platform::KeyName(key) + " is not built yet.");
+}
+
+}  // namespace Vorlinde

@@ -1,0 +1,28 @@
+// Which task each menu key runs, and with what.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "host/AppSettings.hpp"
+#include "platform/Console.hpp"
+#include "platform/Logger.hpp"
+
+namespace Vorlinde {
+
+// What a task may receive: the logger, the settings, and the remaining argument list whose
+// first entry is the folder.
+struct TaskRun {
+  Platform::Logger& Logger;
+  const Models::AppSettings& Settings;
+  std::vector<std::string>& Args;
+
+  std::filesystem::path Folder() const { return Args.front(); }
+};
+
+// Runs the task of `key` synchronously. Raises what the task raises; a plain error without a
+// message of its own for W, and a not-implemented error naming the key for a task not yet built.
+void RunTask(Platform::ConsoleKey key, TaskRun& run);
+
+}  // namespace Vorlinde

@@ -1,0 +1,21 @@
+// The process entry: a start-up failure is reported here, never as a crash.
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "host/Program.hpp"
+#include "platform/Error.hpp"
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  try {
+    return Vorlinde::Program::Main(args);
+  } catch (const Vorlinde::Platform::Error& error) {
+    std::fprintf(stderr, "Unhandled error. %s: %s\n", std::string(KindName(error.Kind())).c_str(),
+                 error.Message().c_str());
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "Unhandled error. %s\n", error.what());
+  }
+  return 1;
+}

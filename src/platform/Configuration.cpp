@@ -1,0 +1,210 @@
+#include "platform/Configuration.hpp"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "platform/Error.hpp"
+
+extern char** environ;
+
+namespace Vorlinde::Platform {
+
+namespace {
+
+char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool StartsWithIgnoreCase(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    if (AsciiLower(text[i]) != AsciiLower(prefix[i])) return false;
+  }
+  return true;
+}
+
+std::string ReplaceAll(std::string text, std::string_view from, std::string_view to) {
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+std::string ScalarText(const nlohmann::json& value) {
+  if (value.is_string()) return value.get<std::string>();
+  if (value.is_boolean()) return value.get<bool>() ? "True" : "False";
+  return value.dump();
+}
+
+void Flatten(const nlohmann::json& value, const std::string& key, SettingsMap& out) {
+  if (value.is_object() || value.is_array()) {
+    // An empty object or list still names its key, so an empty list setting counts as given.
+    if (value.empty() && !key.empty()) out[key] = "";
+    std::size_t index = 0;
+    for (auto it = value.begin(); it != value.end(); ++it, ++index) {
+      const std::string name = value.is_object() ? it.key() : std::to_string(index);
+      Flatten(*it, key.empty() ? name : key + ":" + name, out);
+    }
+    return;
+  }
+  // A null leaves the key unset: null is no value for a required setting.
+  if (!value.is_null()) out[key] = ScalarText(value);
+}
+
+std::string ReadWholeFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) ThrowSystemError(errno, "Could not read the settings file", file);
+  std::ostringstream buffer;
+  buffer << in.rdbuf();
+  return buffer.str();
+}
+
+// Compares list indexes numerically when both are numbers, as the list order requires.
+bool IsNumber(const std::string& text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool IndexLess(const std::string& left, const std::string& right) {
+  const bool leftNumber = IsNumber(left);
+  const bool rightNumber = IsNumber(right);
+  if (leftNumber && rightNumber) {
+    if (left.size() != right.size()) return left.size() < right.size();
+    return left < right;
+  }
+  return CaseInsensitiveLess{}(left, right);
+}
+
+}  // namespace
+
+bool CaseInsensitiveLess::operator()(std::string_view left, std::string_view right) const {
+  return std::lexicographical_compare(left.begin(), left.end(), right.begin(), right.end(),
+                                      [](char a, char b) { return AsciiLower(a) < AsciiLower(b); });
+}
+
+std::filesystem::path UserSecretsFolder(std::string_view userSecretsId) {
+  std::filesystem::path base;
+  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && *xdg != '\0') {
+    base = xdg;
+  } else if (const char* home = std::getenv("HOME"); home != nullptr) {
+    base = std::filesystem::path(home) / ".config";
+  }
+  return base / "UserSecrets" / std::string(userSecretsId);
+}
+
+void Configuration::AddJsonFile(const std::filesystem::path& file, bool optional) {
+  ConfigurationSource source{fmt::format("JSON file '{}'", file.string()), {}, {}};
+  std::error_code ignored;
+  const std::filesystem::path folder = file.parent_path().empty() ? std::filesystem::current_path()
+                                                                  : file.parent_path();
+  if (std::filesystem::is_directory(folder, ignored)) source.JsonFolder = folder;
+  if (!std::filesystem::exists(file, ignored)) {
+    if (!optional) throw Error(ErrorKind::InputOutput, fmt::format("The settings file '{}' was not found.", file.string()));
+    Sources_.push_back(std::move(source));
+    return;
+  }
+  const std::string text = ReadWholeFile(file);
+  nlohmann::json document;
+  try {
+    document = nlohmann::json::parse(text, nullptr, true, /*ignore_comments=*/true);
+  } catch (const nlohmann::json::parse_error& error) {
+    throw Error(fmt::format("The settings file '{}' is not valid JSON: {}", file.string(), error.what()));
+  }
+  if (!document.is_object()) {
+    throw Error(fmt::format("The settings file '{}' is not valid JSON: its top level must be an object.",
+                            file.string()));
+  }
+  Flatten(document, "", source.Data);
+  Sources_.push_back(std::move(source));
+}
+
+void Configuration::AddEnvironmentVariables(std::string_view prefix) {
+  SettingsMap data;
+  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+    const std::string_view variable(*entry);
+    const std::size_t equals = variable.find('=');
+    if (equals == std::string_view::npos) continue;
+    const std::string_view name = variable.substr(0, equals);
+    if (!StartsWithIgnoreCase(name, prefix)) continue;
+    data[ReplaceAll(std::string(name.substr(prefix.size())), "__", ":")] =
+        std::string(variable.substr(equals + 1));
+  }
+  AddMap(prefix.empty() ? "environment variables" : fmt::format("environment variables '{}*'", prefix),
+         std::move(data));
+}
+
+void Configuration::AddCommandLine(const std::vector<std::string>& args) {
+  SettingsMap data;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string argument = args[i];
+    std::size_t keyStart = 0;
+    if (argument.starts_with("--")) {
+      keyStart = 2;
+    } else if (argument.starts_with("-")) {
+      continue;  // Options of one minus sign belong to the tasks.
+    } else if (argument.starts_with("/")) {
+      argument = "--" + argument.substr(1);
+      keyStart = 2;
+    }
+    const std::size_t equals = argument.find('=');
+    if (equals == std::string::npos) {
+      if (keyStart == 0 || i + 1 >= args.size()) continue;
+      data[argument.substr(keyStart)] = args[++i];
+    } else {
+      data[argument.substr(keyStart, equals - keyStart)] = argument.substr(equals + 1);
+    }
+  }
+  AddMap("command line", std::move(data));
+}
+
+void Configuration::AddUserSecrets(std::string_view userSecretsId) {
+  const std::filesystem::path folder = UserSecretsFolder(userSecretsId);
+  std::error_code ignored;
+  if (!std::filesystem::is_directory(folder, ignored)) {
+    // No folder, no file: the source is there but reads through no folder.
+    AddMap("user secrets", {});
+    return;
+  }
+  AddJsonFile(folder / "secrets.json", true);
+}
+
+void Configuration::AddMap(std::string name, SettingsMap data) {
+  Sources_.push_back(ConfigurationSource{std::move(name), {}, std::move(data)});
+}
+
+std::optional<std::string> Configuration::Get(std::string_view key) const {
+  for (auto source = Sources_.rbegin(); source != Sources_.rend(); ++source) {
+    if (auto found = source->Data.find(key); found != source->Data.end()) return found->second;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::vector<std::string>> Configuration::GetList(std::string_view key) const {
+  const std::string prefix = std::string(key) + ":";
+  std::set<std::string, CaseInsensitiveLess> indexes;
+  for (const auto& source : Sources_) {
+    for (auto it = source.Data.lower_bound(prefix);
+         it != source.Data.end() && StartsWithIgnoreCase(it->first, prefix); ++it) {
+      const std::string rest = it->first.substr(prefix.size());
+      indexes.insert(rest.substr(0, rest.find(':')));
+    }
+  }
+  if (indexes.empty() && !Get(key)) return std::nullopt;
+  std::vector<std::string> ordered(indexes.begin(), indexes.end());
+  std::sort(ordered.begin(), ordered.end(), IndexLess);
+  std::vector<std::string> elements;
+  for (const auto& index : ordered) {
+    if (auto value = Get(prefix + index)) elements.push_back(*value);
+  }
+  return elements;
+}
+
+bool Configuration::HasAnyKey() const {
+  return std::any_of(Sources_.begin(), Sources_.end(),
+                     [](const ConfigurationSource& source) { return !source.Data.empty(); });
+}
+
+}  // namespace Vorlinde::Platform

@@ -1,0 +1,90 @@
+#include <pthread.h>
+#include <signal.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <thread>
+
+#include "platform/Console.hpp"
+#include "platform/Host.hpp"
+
+namespace Vorlinde::Platform {
+
+namespace {
+
+sigset_t StopSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGINT);
+  sigaddset(&set, SIGTERM);
+  return set;
+}
+
+struct WorkerState {
+  std::mutex Mutex;
+  std::condition_variable Finished;
+  bool Done = false;
+};
+
+}  // namespace
+
+void ApplicationLifetime::StopApplication() {
+  {
+    std::lock_guard lock(Mutex_);
+    Stopping_ = true;
+  }
+  Changed_.notify_all();
+}
+
+bool ApplicationLifetime::IsStopping() const {
+  std::lock_guard lock(Mutex_);
+  return Stopping_;
+}
+
+bool ApplicationLifetime::WaitFor(std::chrono::milliseconds duration) const {
+  return !WaitForStop(duration);
+}
+
+bool ApplicationLifetime::WaitForStop(std::chrono::milliseconds duration) const {
+  std::unique_lock lock(Mutex_);
+  return Changed_.wait_for(lock, duration, [this] { return Stopping_; });
+}
+
+void Host::Run(const Worker& worker, std::chrono::milliseconds shutdownTimeout) {
+  // Blocked before the worker starts, so that it inherits the mask and only this thread
+  // takes Ctrl+C.
+  const sigset_t signals = StopSignals();
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+  auto state = std::make_shared<WorkerState>();
+  std::thread thread([&worker, state, this] {
+    worker(Lifetime_);
+    {
+      std::lock_guard lock(state->Mutex);
+      state->Done = true;
+    }
+    state->Finished.notify_all();
+  });
+
+  const timespec poll{0, 50'000'000};
+  while (!Lifetime_.IsStopping()) {
+    siginfo_t info;
+    if (sigtimedwait(&signals, &info, &poll) > 0) Lifetime_.StopApplication();
+  }
+
+  std::unique_lock lock(state->Mutex);
+  if (state->Finished.wait_for(lock, shutdownTimeout, [&] { return state->Done; })) {
+    lock.unlock();
+    thread.join();
+    return;
+  }
+  // The worker is blocked (waiting for a key, say) and cannot be interrupted safely.
+  RestoreTerminal();
+  std::cout.flush();
+  std::fflush(nullptr);
+  std::_Exit(0);
+}
+
+}  // namespace Vorlinde::Platform

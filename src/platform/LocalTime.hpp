@@ -1,0 +1,40 @@
+// Points in time, the local wall clock (following TZ), ticks and week keys.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+namespace Vorlinde::Platform {
+
+// A point in time, nanosecond precision, independent of the time zone.
+using Timestamp = std::chrono::sys_time<std::chrono::nanoseconds>;
+
+Timestamp Now();
+
+// A date and time on the local wall clock, with the offset from universal time in force then.
+struct LocalDateTime {
+  std::chrono::year_month_day Date;
+  int Hour = 0;
+  int Minute = 0;
+  int Second = 0;
+  std::int64_t Nanosecond = 0;
+  int OffsetSeconds = 0;
+};
+
+LocalDateTime ToLocal(Timestamp time);
+// The point in time that the local wall clock shows as given (the offset field is ignored;
+// an hour that a clock change skips or repeats resolves as the C library does).
+Timestamp FromLocal(const std::chrono::year_month_day& date, int hour = 0, int minute = 0,
+                    int second = 0, std::int64_t nanosecond = 0);
+
+// 100 ns intervals since 0001-01-01 counted on the local wall clock.
+std::int64_t Ticks(Timestamp time);
+Timestamp FromTicks(std::int64_t ticks);
+
+// Week of the year: weeks start on Sunday and the week holding January 1 is week 1.
+int WeekOfYear(const std::chrono::year_month_day& date);
+// "2019_Week_10": the four-digit year, "_Week_" and the two-digit week of the year.
+std::string WeekKey(const std::chrono::year_month_day& date);
+
+}  // namespace Vorlinde::Platform

@@ -1,0 +1,41 @@
+// UTF-8 text as the program holds it, and the culture-dependent operations on it.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace Vorlinde::Platform {
+
+// True when `text` is well-formed UTF-8.
+bool IsValidUtf8(std::string_view text);
+
+// Code points of `text`; an ill-formed sequence becomes U+FFFD.
+std::u32string DecodeUtf8(std::string_view text);
+std::string EncodeUtf8(std::u32string_view text);
+std::string EncodeUtf8(char32_t codePoint);
+
+// UTF-16 code units of `text` (ill-formed sequences as U+FFFD), and back.
+std::u16string ToUtf16(std::string_view text);
+std::string FromUtf16(std::u16string_view text);
+
+// The name of the current culture taken from LC_ALL, LC_CTYPE or LANG ("" for the invariant
+// culture, which C and POSIX stand for).
+std::string CurrentCultureName();
+
+// Lower- and upper-cased under the current culture.
+std::string ToLower(std::string_view text);
+std::string ToUpper(std::string_view text);
+// Lower- and upper-cased without regard to culture.
+std::string ToLowerInvariant(std::string_view text);
+std::string ToUpperInvariant(std::string_view text);
+
+// Each code point mapped through its simple (one-to-one) upper-case mapping, as UTF-16 units:
+// the key by which file names sort.
+std::u16string SimpleUpperUtf16(std::string_view text);
+// Each code point mapped through simple case folding: equal for names equal without regard to case.
+std::u32string SimpleFold(std::string_view text);
+
+// Equality without regard to case (simple case folding).
+bool EqualsIgnoreCase(std::string_view left, std::string_view right);
+
+}  // namespace Vorlinde::Platform
