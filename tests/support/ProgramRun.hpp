@@ -24,11 +24,11 @@ class TempDir {
 };
 
 struct RunOptions {
-  std::string Input;                              // sent to standard input, then it is closed
-  std::map<std::string, std::string> Environment;  // added to or replacing the defaults
-  std::vector<std::string> Unset;                  // default variables to leave out
-  std::filesystem::path WorkingDirectory;          // default: a fresh empty folder
-  std::string FakeTime;                            // "2024-01-10 12:00:00" runs under faketime
+  std::string Input = {};                              // sent to standard input, then it is closed
+  std::map<std::string, std::string> Environment = {};  // added to or replacing the defaults
+  std::vector<std::string> Unset = {};                  // default variables to leave out
+  std::filesystem::path WorkingDirectory = {};          // default: a fresh empty folder
+  std::string FakeTime = {};                            // "2024-01-10 12:00:00" runs under faketime
 };
 
 struct RunResult {
