@@ -128,5 +128,14 @@ TEST(MenuTest, AFolderWithALibraryNamedAfterItGoesToTheAssemblyMerge) {
   EXPECT_EQ(lines.back(), "info: Done. Bye");
 }
 
+TEST(MenuTest, CtrlCDuringTheFirstWaitEndsTheRunWithoutATask) {
+  TempDir temp;
+  fs::create_directories(temp / "empty");
+  const auto result = RunProgram({temp.Path().string(), "F", "s"}, {.InterruptAfterMilliseconds = 200});
+  EXPECT_EQ(result.ExitCode, 0);
+  EXPECT_EQ(result.Lines(), (std::vector<std::string>{"crit: Test Company"}));
+  EXPECT_TRUE(fs::exists(temp / "empty"));
+}
+
 }  // namespace
 }  // namespace Vorlinde

@@ -5,7 +5,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <signal.h>
+
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -28,7 +32,7 @@ std::string Slurp(const fs::path& file) {
 }
 
 int Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, const fs::path& cwd,
-          const fs::path& in, const fs::path& out, const fs::path& err) {
+          const fs::path& in, const fs::path& out, const fs::path& err, int interruptAfterMilliseconds = 0) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
@@ -44,6 +48,10 @@ int Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& 
   const int failed = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (failed != 0) throw std::runtime_error("could not start " + argv[0]);
+  if (interruptAfterMilliseconds > 0) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(interruptAfterMilliseconds));
+    kill(pid, SIGINT);
+  }
   int status = 0;
   waitpid(pid, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
@@ -110,7 +118,8 @@ RunResult RunProgram(const std::vector<std::string>& args, const RunOptions& opt
   WriteFile(scratch / "stdin", options.Input);
   const fs::path cwd = options.WorkingDirectory.empty() ? scratch / "cwd" : options.WorkingDirectory;
   RunResult result;
-  result.ExitCode = Spawn(argv, env, cwd, scratch / "stdin", scratch / "stdout", scratch / "stderr");
+  result.ExitCode = Spawn(argv, env, cwd, scratch / "stdin", scratch / "stdout", scratch / "stderr",
+                          options.InterruptAfterMilliseconds);
   result.Output = Slurp(scratch / "stdout");
   result.Errors = Slurp(scratch / "stderr");
   return result;

@@ -29,6 +29,7 @@ struct RunOptions {
   std::vector<std::string> Unset = {};                  // default variables to leave out
   std::filesystem::path WorkingDirectory = {};          // default: a fresh empty folder
   std::string FakeTime = {};                            // "2024-01-10 12:00:00" runs under faketime
+  int InterruptAfterMilliseconds = 0;                   // sends Ctrl+C (SIGINT) after this long
 };
 
 struct RunResult {
