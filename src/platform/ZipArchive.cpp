@@ -170,10 +170,14 @@ struct ZipWriter::State {
   std::vector<std::unique_ptr<AddedEntry>> Added;
   std::optional<ReadFailure> Failure;
 
-  ~State() {
+  // Leaves every file as it was before the writer started, but for an archive already in place.
+  void Abandon() {
     if (Archive != nullptr) zip_discard(Archive);
+    Archive = nullptr;
     if (IsNew) unlink(WrittenPath.c_str());
+    IsNew = false;
   }
+  ~State() { Abandon(); }
 };
 
 ZipWriter::ZipWriter(fs::path path, fs::path writtenPath, zip* archive, bool isNew)
@@ -254,6 +258,15 @@ void ZipWriter::AddFile(std::string_view name, const fs::path& file) {
 }
 
 void ZipWriter::Commit() {
+  try {
+    WriteAndVerify();
+  } catch (...) {
+    State_->Abandon();
+    throw;
+  }
+}
+
+void ZipWriter::WriteAndVerify() {
   State& state = *State_;
   if (state.Added.empty()) throw Error(ErrorKind::Plain, "The archive '" + Path_.string() + "' would be empty.");
   if (zip_close(state.Archive) != 0) {

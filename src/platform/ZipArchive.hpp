@@ -77,6 +77,8 @@ class ZipWriter {
   struct State;
   ZipWriter(std::filesystem::path path, std::filesystem::path writtenPath, zip* archive, bool isNew);
 
+  void WriteAndVerify();
+
   std::filesystem::path Path_;
   std::unique_ptr<State> State_;
 };
