@@ -97,7 +97,10 @@ class PackageJsonReader : public nlohmann::json_sax<Json> {
     return true;
   }
   bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& error) override {
-    return Fail(error.what());
+    // The library's own id ("[json.exception.parse_error.101] ") tells the user nothing.
+    const std::string_view text = error.what();
+    const std::size_t idEnd = text.find("] ");
+    return Fail(std::string(idEnd == std::string_view::npos ? text : text.substr(idEnd + 2)));
   }
 
  private:
