@@ -26,8 +26,8 @@ struct ZipEntryInfo {
 // An archive opened for reading. Closes it when destroyed.
 class ZipReader {
  public:
-  // Raises an input-output error naming `archive` when it cannot be opened or is not a
-  // consistent zip archive.
+  // Raises an input-output error naming `archive` when it cannot be opened or its central
+  // directory cannot be read as a zip archive's.
   explicit ZipReader(const std::filesystem::path& archive);
   ~ZipReader();
   ZipReader(const ZipReader&) = delete;
