@@ -4,6 +4,8 @@
 
 #include "platform/Error.hpp"
 #include "tools/HelperDeleteEmptyDirectories.hpp"
+#include "tools/HelperPackageFilesByDate.hpp"
+#include "tools/HelperZipFilesBy.hpp"
 
 namespace Vorlinde {
 
@@ -21,7 +23,11 @@ struct TaskEntry {
 const TaskEntry kTasks[] = {
     {ConsoleKey::E, [](TaskRun& r) { HelperDeleteEmptyDirectories::EverythingDeleteRecursive(r.Logger, r.Folder()); }},
     {ConsoleKey::F, [](TaskRun& r) { HelperDeleteEmptyDirectories::DeleteOldLogFilesAndDeleteEmptyDirectories(r.Logger, r.Folder()); }},
+    {ConsoleKey::J, [](TaskRun& r) { HelperPackageFilesByDate::SetDateFromJsonEntry(r.Logger, r.Folder(), Platform::SearchDepth::AllLevels); }},
+    {ConsoleKey::S, [](TaskRun& r) { HelperZipFilesBy::SetDateFromZipEntry(r.Logger, r.Folder(), Platform::SearchDepth::AllLevels); }},
     {ConsoleKey::W, [](TaskRun&) { throw Platform::Error(Platform::ErrorKind::Plain); }},
+    {ConsoleKey::Y, [](TaskRun& r) { HelperZipFilesBy::ZipFilesByDirectoryWithFile(r.Logger, r.Folder()); }},
+    {ConsoleKey::Z, [](TaskRun& r) { HelperZipFilesBy::ZipFilesByDate(r.Logger, r.Folder(), Platform::SearchDepth::TopOnly, ""); }},
     {ConsoleKey::Delete, [](TaskRun& r) { HelperDeleteEmptyDirectories::DeleteOldLogFilesAndDeleteEmptyDirectories(r.Logger, std::nullopt, std::nullopt, r.Folder()); }},
 };
 

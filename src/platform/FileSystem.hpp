@@ -55,6 +55,10 @@ Timestamp GetLastWriteTime(const std::filesystem::path& path);
 // here, so operations that set both set this one only.
 void SetLastWriteTime(const std::filesystem::path& path, Timestamp time);
 
+// Creates `folder` and any missing folders above it; nothing happens when it exists. Raises when
+// it cannot, or when something that is not a folder has one of those names.
+void CreateDirectories(const std::filesystem::path& folder);
+
 // Removes one file or symbolic link. Raises when it cannot.
 void DeleteFile(const std::filesystem::path& path);
 // Removes an empty folder. Raises when it is not empty or cannot be removed.

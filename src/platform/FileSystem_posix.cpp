@@ -209,6 +209,14 @@ void SetLastWriteTime(const fs::path& path, Timestamp time) {
   }
 }
 
+void CreateDirectories(const fs::path& folder) {
+  if (IsRealDirectory(folder)) return;
+  if (folder.has_parent_path() && folder.parent_path() != folder) CreateDirectories(folder.parent_path());
+  if (mkdir(folder.c_str(), 0777) != 0 && !(errno == EEXIST && IsRealDirectory(folder))) {
+    ThrowSystemError(errno, "Could not create the folder", folder);
+  }
+}
+
 void DeleteFile(const fs::path& path) {
   if (unlink(path.c_str()) != 0) ThrowSystemError(errno, "Could not delete the file", path);
 }

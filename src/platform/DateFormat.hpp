@@ -1,0 +1,18 @@
+// Custom date and time patterns ("yyyy-MM-dd", "yyMMdd", "HH:mm:ss.fff") on the local wall clock.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/LocalTime.hpp"
+
+namespace Vorlinde::Platform {
+
+// Formats `time` by `pattern`: "yyyy" and "yy" (year, four or two digits), "MM" and "M" (month),
+// "dd" and "d" (day), "HH" and "H" (hour 0-23), "mm" and "m" (minute), "ss" and "s" (second),
+// one to seven "f" (fraction of the second); text in single or double quotes and a character
+// after a backslash are copied as they stand, and so is every other character. Digits are
+// ASCII, as the Gregorian calendar of every culture writes them.
+std::string FormatDateTime(const LocalDateTime& time, std::string_view pattern);
+
+}  // namespace Vorlinde::Platform
