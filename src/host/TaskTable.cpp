@@ -4,6 +4,12 @@
 
 #include "platform/Error.hpp"
 #include "tools/HelperDeleteEmptyDirectories.hpp"
+#include "tools/HelperFindReplace.hpp"
+#include "tools/HelperHardcodedFileSearchAndSort.hpp"
+#include "tools/HelperLogMerge.hpp"
+#include "tools/HelperRenameToOldMoveDeleteOldMerge.hpp"
+#include "tools/HelperSaveOrCopyContents.hpp"
+#include "tools/HelperTooLong.hpp"
 
 namespace Vorlinde {
 
@@ -19,8 +25,18 @@ struct TaskEntry {
 
 // Read top to bottom like the menu; a key that is missing here has no task built yet.
 const TaskEntry kTasks[] = {
+    {ConsoleKey::A, [](TaskRun& r) { HelperSaveOrCopyContents::SaveOrCopyContents(r.Logger, r.Folder(), ConsoleKey::A); }},
+    {ConsoleKey::B, [](TaskRun& r) { HelperSaveOrCopyContents::SaveOrCopyContents(r.Logger, r.Folder(), ConsoleKey::B); }},
+    {ConsoleKey::C, [](TaskRun& r) { HelperSaveOrCopyContents::SaveOrCopyContents(r.Logger, r.Folder(), ConsoleKey::C); }},
+    {ConsoleKey::D, [](TaskRun& r) { HelperSaveOrCopyContents::SaveOrCopyContents(r.Logger, r.Folder(), ConsoleKey::D); }},
     {ConsoleKey::E, [](TaskRun& r) { HelperDeleteEmptyDirectories::EverythingDeleteRecursive(r.Logger, r.Folder()); }},
     {ConsoleKey::F, [](TaskRun& r) { HelperDeleteEmptyDirectories::DeleteOldLogFilesAndDeleteEmptyDirectories(r.Logger, r.Folder()); }},
+    {ConsoleKey::H, [](TaskRun& r) { HelperHardcodedFileSearchAndSort::HardcodedFileSearchAndSort(r.Logger, r.Folder(), Platform::SearchDepth::TopOnly); }},
+    {ConsoleKey::I, [](TaskRun& r) { HelperSaveOrCopyContents::IgnoreCaseAndRenameFilesToLowercase(r.Logger, r.Folder()); }},
+    {ConsoleKey::L, [](TaskRun& r) { HelperLogMerge::LogMerge(r.Folder()); }},
+    {ConsoleKey::O, [](TaskRun& r) { HelperFindReplace::UpdateTnsNames(r.Logger, r.Args); }},
+    {ConsoleKey::R, [](TaskRun& r) { HelperRenameToOldMoveDeleteOldMerge::RenameToOldMoveDeleteOld(r.Logger, r.Folder()); }},
+    {ConsoleKey::T, [](TaskRun& r) { HelperTooLong::UpdateDateVerifyAndGetTicksDirectories(r.Logger, r.Settings, r.Folder()); }},
     {ConsoleKey::W, [](TaskRun&) { throw Platform::Error(Platform::ErrorKind::Plain); }},
     {ConsoleKey::Delete, [](TaskRun& r) { HelperDeleteEmptyDirectories::DeleteOldLogFilesAndDeleteEmptyDirectories(r.Logger, std::nullopt, std::nullopt, r.Folder()); }},
 };
