@@ -1,7 +1,7 @@
 #include "platform/IntegerText.hpp"
 
 #include <charconv>
-#include <string>
+#include <limits>
 
 namespace Vorlinde::Platform {
 
@@ -25,13 +25,15 @@ std::optional<std::int64_t> ParseInteger(std::string_view text) {
     text.remove_prefix(1);
   }
   if (text.empty() || text.front() < '0' || text.front() > '9') return std::nullopt;
-  // Read with the sign in place so that the most negative value fits.
-  const std::string signedDigits = (negative ? "-" : "") + std::string(text);
-  std::int64_t value = 0;
-  const char* end = signedDigits.data() + signedDigits.size();
-  const auto [stop, error] = std::from_chars(signedDigits.data(), end, value);
+  std::uint64_t magnitude = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, magnitude);
   if (error != std::errc() || stop != end) return std::nullopt;
-  return value;
+  constexpr std::uint64_t kLargest = std::numeric_limits<std::int64_t>::max();
+  if (magnitude > kLargest + (negative ? 1 : 0)) return std::nullopt;
+  if (negative) return magnitude == kLargest + 1 ? std::numeric_limits<std::int64_t>::min()
+                                                 : -static_cast<std::int64_t>(magnitude);
+  return static_cast<std::int64_t>(magnitude);
 }
 
 }  // namespace Vorlinde::Platform
