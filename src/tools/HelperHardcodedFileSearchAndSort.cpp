@@ -31,9 +31,9 @@ fs::path DayFolder(const fs::path& file) {
   return file.parent_path() / Platform::WeekKey(date) / day;
 }
 
-// Tries the instruments that `text` names, in table order. A failed move still ends the work
-// on the file: trying the next instrument could sort it under one it was not meant for.
-Outcome SortBy(const fs::path& file, const fs::path& dayFolder, std::string_view text) {
+// Tries the instruments that `text` names, in table order. A failed move leaves the file where
+// it was and ends the work on it; the run goes on with the other files.
+Outcome SortBy(Platform::Logger& logger, const fs::path& file, const fs::path& dayFolder, std::string_view text) {
   for (const std::string_view instrument : kInstruments) {
     if (text.find(instrument) == std::string_view::npos) continue;
     const fs::path target = dayFolder / std::string(instrument);
@@ -42,17 +42,18 @@ Outcome SortBy(const fs::path& file, const fs::path& dayFolder, std::string_view
     if (Platform::EntryExists(destination) || !Platform::EntryExists(file)) continue;
     try {
       Platform::Move(file, destination);
-    } catch (const Platform::Error&) {
+    } catch (const Platform::Error& error) {
+      logger.Warning("<{file}> stays: {Message}", file, error.Message());
     }
     return Outcome::Ended;
   }
   return Outcome::Unsorted;
 }
 
-void Sort(const fs::path& file) {
+void Sort(Platform::Logger& logger, const fs::path& file) {
   const fs::path dayFolder = DayFolder(file);
-  if (SortBy(file, dayFolder, file.filename().string()) == Outcome::Ended) return;
-  SortBy(file, dayFolder, Platform::ReadAllText(file));
+  if (SortBy(logger, file, dayFolder, file.filename().string()) == Outcome::Ended) return;
+  SortBy(logger, file, dayFolder, Platform::ReadAllText(file));
 }
 
 }  // namespace
@@ -60,7 +61,7 @@ void Sort(const fs::path& file) {
 void HardcodedFileSearchAndSort(Platform::Logger& logger, const fs::path& sourceDirectory, Platform::SearchDepth depth) {
   for (const fs::path& file : Platform::GetFiles(sourceDirectory, "*", depth)) {
     try {
-      Sort(file);
+      Sort(logger, file);
     } catch (const fs::filesystem_error& error) {
       Platform::ThrowFilesystemError(error);
     }

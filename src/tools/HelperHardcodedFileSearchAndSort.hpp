@@ -12,7 +12,8 @@ namespace Vorlinde::Helpers::HelperHardcodedFileSearchAndSort {
 // known instrument into <its folder>/<week key>/<yyyy-MM-dd>/<instrument>, by its last-write
 // time. The first instrument in table order whose folder has no file of that name wins; the
 // folders of instruments tried before it stay created. A file that names none stays, and a
-// move that fails is passed over. Raises when a file cannot be read or a folder cannot be made.
+// move that fails is reported and passed over. Raises when a file cannot be read or a folder
+// cannot be made.
 void HardcodedFileSearchAndSort(Platform::Logger& logger, const std::filesystem::path& sourceDirectory,
                                 Platform::SearchDepth depth);
 

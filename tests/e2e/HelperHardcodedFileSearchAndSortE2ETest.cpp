@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "e2e/TaskOutput.hpp"
@@ -44,6 +45,27 @@ TEST(InstrumentSortTest, AFileWhoseEveryTargetIsTakenStaysAndItsFoldersRemain) {
   RunProgram({data.string(), "H", "s"});
   EXPECT_EQ(ReadFile(data / "SRP.txt"), "mine");
   EXPECT_EQ(ReadFile(data / "2023_Week_53/2023-12-31/SRP/SRP.txt"), "theirs");
+}
+
+TEST(InstrumentSortTest, AFailedMoveIsReportedAndTheRunGoesOn) {
+  TempDir root;
+  const fs::path data = root / "data";
+  WriteFile(data / "SRP.txt", "");
+  WriteFile(data / "TENCOR1.txt", "");
+  Touch(data / "SRP.txt", "2024-01-10 12:00:00");
+  Touch(data / "TENCOR1.txt", "2024-01-10 12:00:00");
+  fs::create_directories(data / "2024_Week_02/2024-01-10/SRP");
+  fs::create_directories(data / "2024_Week_02/2024-01-10/TENCOR1");
+  // Nothing can leave a folder that is immutable.
+  if (std::system(("chattr +i '" + data.string() + "' 2>/dev/null").c_str()) != 0) GTEST_SKIP() << "no chattr here";
+  const RunResult result = RunProgram({data.string(), "H", "s"});
+  std::system(("chattr -i '" + data.string() + "'").c_str());
+  const std::vector<std::string> lines = TaskLines(result);
+  ASSERT_EQ(lines.size(), 3u) << result.Output;
+  EXPECT_THAT(lines[0], ::testing::StartsWith("warn: <" + (data / "SRP.txt").string() + "> stays: "));
+  EXPECT_THAT(lines[1], ::testing::StartsWith("warn: <" + (data / "TENCOR1.txt").string() + "> stays: "));
+  EXPECT_EQ(lines[2], "info: " + data.string());
+  EXPECT_TRUE(fs::exists(data / "SRP.txt"));
 }
 
 }  // namespace
