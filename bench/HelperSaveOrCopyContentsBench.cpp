@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -55,5 +56,25 @@ void BM_FindToList(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FindToList)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+
+// Both in each iteration, one right after the other, so that the load of a shared machine
+// weighs on them alike; the counter "ratio" is key B's time over find's.
+void BM_KeyBOverFind(benchmark::State& state) {
+  const fs::path tree = Tree();
+  const std::string command = "find '" + tree.string() + "' > '" + (tree.parent_path() / "find-list").string() + "'";
+  Vorlinde::Platform::Logger logger(std::make_shared<spdlog::sinks::null_sink_mt>());
+  std::chrono::duration<double> listing{0}, find{0};
+  for (auto _ : state) {
+    AnswerNextPrompt('F');
+    const auto start = std::chrono::steady_clock::now();
+    Vorlinde::Helpers::HelperSaveOrCopyContents::SaveOrCopyContents(logger, tree, Vorlinde::Platform::ConsoleKey::B);
+    const auto middle = std::chrono::steady_clock::now();
+    if (std::system(command.c_str()) != 0) state.SkipWithError("find failed");
+    listing += middle - start;
+    find += std::chrono::steady_clock::now() - middle;
+  }
+  state.counters["ratio"] = listing.count() / find.count();
+}
+BENCHMARK(BM_KeyBOverFind)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5);
 
 }  // namespace

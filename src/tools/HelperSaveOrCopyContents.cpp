@@ -80,17 +80,29 @@ std::string WordOf(Contents contents) {
   return {};
 }
 
-std::vector<std::string> ListingOf(const fs::path& folder, Contents contents, SearchDepth depth) {
+std::vector<fs::path> ListingOf(const fs::path& folder, Contents contents, SearchDepth depth) {
   std::vector<fs::path> entries;
   if (contents != Contents::Files) entries = Platform::GetDirectories(folder, "*", depth);
   if (contents != Contents::Directories) {
     std::vector<fs::path> files = Platform::GetFiles(folder, "*", depth);
     entries.insert(entries.end(), std::make_move_iterator(files.begin()), std::make_move_iterator(files.end()));
   }
-  std::vector<std::string> lines;
-  lines.reserve(entries.size());
-  for (fs::path& entry : entries) lines.push_back(std::move(entry).native());
-  return lines;
+  return entries;
+}
+
+// The entries joined by CR LF, with one after the last as well when `terminated`. Built in one
+// piece: a listing of a large tree runs to megabytes.
+std::string TextOf(const std::vector<fs::path>& entries, bool terminated) {
+  std::size_t size = 0;
+  for (const fs::path& entry : entries) size += entry.native().size() + 2;
+  std::string text;
+  text.reserve(size);
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (i > 0) text += "\r\n";
+    text += entries[i].native();
+  }
+  if (terminated && !entries.empty()) text += "\r\n";
+  return text;
 }
 
 double SecondsSince(std::chrono::steady_clock::time_point start) {
@@ -105,13 +117,13 @@ void SaveOrCopyContents(Platform::Logger& logger, const fs::path& folder, Consol
   const Destination destination = DestinationOf(key);
   const std::optional<Contents> contents = AskContents(logger);
   if (!contents) return;
-  const std::vector<std::string> lines = ListingOf(folder, *contents, destination.Depth);
+  const std::vector<fs::path> entries = ListingOf(folder, *contents, destination.Depth);
   logger.Information("{TotalSeconds} TotalSeconds", SecondsSince(start));
   if (destination.To == Output::TextFile) {
-    Platform::ReplaceFile(parent / (WordOf(*contents) + ".txt"), Platform::TerminateLines(lines));
+    Platform::ReplaceFile(parent / (WordOf(*contents) + ".txt"), TextOf(entries, true));
     logger.Information("Data written");
   } else {
-    Platform::SetClipboardText(Platform::JoinLines(lines));
+    Platform::SetClipboardText(TextOf(entries, false));
     logger.Information("Data stored in clipboard");
   }
   logger.Information("Press any key to close");
