@@ -12,7 +12,7 @@ if [ ! -d "$tree" ]; then
   python3 "$(dirname "$0")/../../shared/bench-data/gen_tree.py" "$tree" --files 100000 --folders 5000
 fi
 sync
-VORLINDE_BENCH_TREE=$tree build/bench/bench/HelperSaveOrCopyContentsBench
+VORLINDE_BENCH_TREE=$tree build/bench/bench/HelperSaveOrCopyContentsBench --benchmark_repetitions=3
 
 seconds() { python3 -c 'import time; print(time.monotonic())'; }
 runs=5
