@@ -4,7 +4,13 @@
 
 #include "platform/Error.hpp"
 #include "tools/HelperDeleteEmptyDirectories.hpp"
+#include "tools/HelperFindReplace.hpp"
+#include "tools/HelperHardcodedFileSearchAndSort.hpp"
+#include "tools/HelperLogMerge.hpp"
 #include "tools/HelperPackageFilesByDate.hpp"
+#include "tools/HelperRenameToOldMoveDeleteOldMerge.hpp"
+#include "tools/HelperSaveOrCopyContents.hpp"
+#include "tools/HelperTooLong.hpp"
 #include "tools/HelperZipFilesBy.hpp"
 
 namespace Vorlinde {
@@ -21,10 +27,20 @@ struct TaskEntry {
 
 // Read top to bottom like the menu; a key that is missing here has no task built yet.
 const TaskEntry kTasks[] = {
+    {ConsoleKey::A, [](TaskRun& r) { HelperSaveOrCopyContents::SaveOrCopyContents(r.Logger, r.Folder(), ConsoleKey::A); }},
+    {ConsoleKey::B, [](TaskRun& r) { HelperSaveOrCopyContents::SaveOrCopyContents(r.Logger, r.Folder(), ConsoleKey::B); }},
+    {ConsoleKey::C, [](TaskRun& r) { HelperSaveOrCopyContents::SaveOrCopyContents(r.Logger, r.Folder(), ConsoleKey::C); }},
+    {ConsoleKey::D, [](TaskRun& r) { HelperSaveOrCopyContents::SaveOrCopyContents(r.Logger, r.Folder(), ConsoleKey::D); }},
     {ConsoleKey::E, [](TaskRun& r) { HelperDeleteEmptyDirectories::EverythingDeleteRecursive(r.Logger, r.Folder()); }},
     {ConsoleKey::F, [](TaskRun& r) { HelperDeleteEmptyDirectories::DeleteOldLogFilesAndDeleteEmptyDirectories(r.Logger, r.Folder()); }},
+    {ConsoleKey::H, [](TaskRun& r) { HelperHardcodedFileSearchAndSort::HardcodedFileSearchAndSort(r.Logger, r.Folder(), Platform::SearchDepth::TopOnly); }},
+    {ConsoleKey::I, [](TaskRun& r) { HelperSaveOrCopyContents::IgnoreCaseAndRenameFilesToLowercase(r.Logger, r.Folder()); }},
     {ConsoleKey::J, [](TaskRun& r) { HelperPackageFilesByDate::SetDateFromJsonEntry(r.Logger, r.Folder(), Platform::SearchDepth::AllLevels); }},
+    {ConsoleKey::L, [](TaskRun& r) { HelperLogMerge::LogMerge(r.Folder()); }},
+    {ConsoleKey::O, [](TaskRun& r) { HelperFindReplace::UpdateTnsNames(r.Logger, r.Args); }},
+    {ConsoleKey::R, [](TaskRun& r) { HelperRenameToOldMoveDeleteOldMerge::RenameToOldMoveDeleteOld(r.Logger, r.Folder()); }},
     {ConsoleKey::S, [](TaskRun& r) { HelperZipFilesBy::SetDateFromZipEntry(r.Logger, r.Folder(), Platform::SearchDepth::AllLevels); }},
+    {ConsoleKey::T, [](TaskRun& r) { HelperTooLong::UpdateDateVerifyAndGetTicksDirectories(r.Logger, r.Settings, r.Folder()); }},
     {ConsoleKey::W, [](TaskRun&) { throw Platform::Error(Platform::ErrorKind::Plain); }},
     {ConsoleKey::Y, [](TaskRun& r) { HelperZipFilesBy::ZipFilesByDirectoryWithFile(r.Logger, r.Folder()); }},
     {ConsoleKey::Z, [](TaskRun& r) { HelperZipFilesBy::ZipFilesByDate(r.Logger, r.Folder(), Platform::SearchDepth::TopOnly, ""); }},

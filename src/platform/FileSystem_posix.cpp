@@ -56,9 +56,18 @@ std::vector<ListedEntry> ListSorted(const fs::path& folder) {
     errno = 0;
   }
   if (errno != 0) ThrowSystemError(errno, "Could not list the folder", folder);
-  std::sort(entries.begin(), entries.end(),
-            [](const ListedEntry& a, const ListedEntry& b) { return NameLess(a.Name, b.Name); });
-  return entries;
+  // The order of NameLess, with each name's key made once rather than at every comparison.
+  std::vector<std::pair<std::u16string, std::size_t>> keys;
+  keys.reserve(entries.size());
+  for (std::size_t i = 0; i < entries.size(); ++i) keys.emplace_back(SimpleUpperUtf16(entries[i].Name), i);
+  std::sort(keys.begin(), keys.end(), [&entries](const auto& a, const auto& b) {
+    if (a.first != b.first) return a.first < b.first;
+    return entries[a.second].Name < entries[b.second].Name;
+  });
+  std::vector<ListedEntry> sorted;
+  sorted.reserve(entries.size());
+  for (const auto& key : keys) sorted.push_back(std::move(entries[key.second]));
+  return sorted;
 }
 
 enum class Wanted { Directories, Files, Both };

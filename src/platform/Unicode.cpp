@@ -1,5 +1,6 @@
 #include "platform/Unicode.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -135,6 +136,11 @@ std::string ToUpperInvariant(std::string_view text) {
 std::u16string SimpleUpperUtf16(std::string_view text) {
   std::u16string out;
   out.reserve(text.size());
+  // Listings sort by this key; most names are ASCII, whose mapping needs no table.
+  if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    for (const char c : text) out.push_back(static_cast<char16_t>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c));
+    return out;
+  }
   ForEachCodePoint(text, [&](char32_t c) {
     const UChar32 upper = u_toupper(static_cast<UChar32>(c));
     if (upper > 0xFFFF) {

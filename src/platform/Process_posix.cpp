@@ -1,0 +1,262 @@
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+#include <utility>
+
+#include "platform/Error.hpp"
+#include "platform/Process.hpp"
+
+extern char** environ;
+
+namespace Vorlinde::Platform {
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+class Descriptor {
+ public:
+  Descriptor() = default;
+  explicit Descriptor(int fd) : Fd_(fd) {}
+  ~Descriptor() { Close(); }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  Descriptor(Descriptor&& other) noexcept : Fd_(other.Fd_) { other.Fd_ = -1; }
+  Descriptor& operator=(Descriptor&& other) noexcept {
+    if (this != &other) Reset(std::exchange(other.Fd_, -1));
+    return *this;
+  }
+  int get() const { return Fd_; }
+  bool IsOpen() const { return Fd_ >= 0; }
+  void Close() {
+    if (Fd_ >= 0) close(Fd_);
+    Fd_ = -1;
+  }
+  void Reset(int fd) {
+    Close();
+    Fd_ = fd;
+  }
+
+ private:
+  int Fd_ = -1;
+};
+
+struct Pipe {
+  Descriptor Read;
+  Descriptor Write;
+};
+
+Pipe MakePipe(const std::string& program) {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) ThrowSystemError(errno, "Could not create a pipe for", program);
+  Pipe made;
+  made.Read.Reset(fds[0]);
+  made.Write.Reset(fds[1]);
+  return made;
+}
+
+class SpawnActions {
+ public:
+  SpawnActions() { posix_spawn_file_actions_init(&Actions_); }
+  ~SpawnActions() { posix_spawn_file_actions_destroy(&Actions_); }
+  SpawnActions(const SpawnActions&) = delete;
+  SpawnActions& operator=(const SpawnActions&) = delete;
+  posix_spawn_file_actions_t* get() { return &Actions_; }
+
+ private:
+  posix_spawn_file_actions_t Actions_;
+};
+
+// The child starts with no blocked signals and the default reaction to a broken pipe, whatever
+// this process has set for itself.
+class SpawnAttributes {
+ public:
+  SpawnAttributes() {
+    posix_spawnattr_init(&Attributes_);
+    sigset_t none, defaults;
+    sigemptyset(&none);
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigmask(&Attributes_, &none);
+    posix_spawnattr_setsigdefault(&Attributes_, &defaults);
+    posix_spawnattr_setflags(&Attributes_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  }
+  ~SpawnAttributes() { posix_spawnattr_destroy(&Attributes_); }
+  SpawnAttributes(const SpawnAttributes&) = delete;
+  SpawnAttributes& operator=(const SpawnAttributes&) = delete;
+  posix_spawnattr_t* get() { return &Attributes_; }
+
+ private:
+  posix_spawnattr_t Attributes_;
+};
+
+// Writing to a child that has closed its input must fail with EPIPE here, not end this
+// process; the signal is held back on this thread only while the input is fed.
+class BrokenPipeHeld {
+ public:
+  BrokenPipeHeld() {
+    sigset_t pipeSignal;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipeSignal, &Previous_);
+  }
+  ~BrokenPipeHeld() {
+    sigset_t pipeSignal;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    const timespec noWait{0, 0};
+    while (sigtimedwait(&pipeSignal, nullptr, &noWait) > 0) {
+    }
+    pthread_sigmask(SIG_SETMASK, &Previous_, nullptr);
+  }
+  BrokenPipeHeld(const BrokenPipeHeld&) = delete;
+  BrokenPipeHeld& operator=(const BrokenPipeHeld&) = delete;
+
+ private:
+  sigset_t Previous_;
+};
+
+bool IsExecutableFile(const fs::path& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), X_OK) == 0;
+}
+
+int DecodeStatus(int status) {
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return -1;
+}
+
+pid_t Spawn(const ProcessStartInfo& startInfo, const fs::path& program, int input, int output) {
+  SpawnActions actions;
+  posix_spawn_file_actions_adddup2(actions.get(), input, STDIN_FILENO);
+  if (output >= 0) {
+    posix_spawn_file_actions_adddup2(actions.get(), output, STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(actions.get(), output, STDERR_FILENO);
+  } else {
+    posix_spawn_file_actions_addopen(actions.get(), STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(actions.get(), STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  }
+  if (!startInfo.WorkingDirectory.empty()) {
+    posix_spawn_file_actions_addchdir_np(actions.get(), startInfo.WorkingDirectory.c_str());
+  }
+  SpawnAttributes attributes;
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(startInfo.FileName.c_str()));
+  for (const std::string& argument : startInfo.Arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  const int failed = posix_spawn(&pid, program.c_str(), actions.get(), attributes.get(), argv.data(), environ);
+  if (failed != 0) ThrowSystemError(failed, "Could not start", program);
+  return pid;
+}
+
+std::chrono::milliseconds Remaining(Clock::time_point deadline) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+  return left.count() > 0 ? left : std::chrono::milliseconds(0);
+}
+
+// Feeds the input and collects the output until both are done or the deadline passes.
+void Exchange(const std::string& input, Descriptor& toChild, Descriptor& fromChild, std::string& output,
+              Clock::time_point deadline) {
+  BrokenPipeHeld held;
+  std::size_t written = 0;
+  if (input.empty()) toChild.Close();
+  char buffer[1 << 14];
+  while ((toChild.IsOpen() || fromChild.IsOpen())) {
+    const auto left = Remaining(deadline);
+    if (left.count() == 0) return;
+    pollfd watched[2];
+    nfds_t count = 0;
+    if (toChild.IsOpen()) watched[count++] = {toChild.get(), POLLOUT, 0};
+    if (fromChild.IsOpen()) watched[count++] = {fromChild.get(), POLLIN, 0};
+    const int ready = poll(watched, count, static_cast<int>(std::min<long long>(left.count(), 1000)));
+    if (ready < 0 && errno != EINTR) ThrowSystemError(errno, "Could not wait for", "the child process");
+    if (ready <= 0) continue;
+    for (nfds_t i = 0; i < count; ++i) {
+      if (watched[i].revents == 0) continue;
+      if (watched[i].fd == toChild.get()) {
+        const ssize_t put = write(toChild.get(), input.data() + written, input.size() - written);
+        if (put > 0) written += static_cast<std::size_t>(put);
+        if ((put < 0 && errno != EINTR && errno != EAGAIN) || written == input.size()) toChild.Close();
+      } else {
+        const ssize_t got = read(fromChild.get(), buffer, sizeof buffer);
+        if (got > 0) {
+          output.append(buffer, static_cast<std::size_t>(got));
+        } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
+          fromChild.Close();
+        }
+      }
+    }
+  }
+}
+
+// Waits for the child to end, at most until the deadline; a child still running is left be.
+std::optional<int> WaitForExit(pid_t pid, Clock::time_point deadline) {
+  for (;;) {
+    int status = 0;
+    const pid_t done = waitpid(pid, &status, WNOHANG);
+    if (done == pid) return DecodeStatus(status);
+    if (done < 0 && errno != EINTR) return -1;
+    if (Clock::now() >= deadline) return std::nullopt;
+    std::this_thread::sleep_for(std::min(Remaining(deadline), std::chrono::milliseconds(5)));
+  }
+}
+
+}  // namespace
+
+std::optional<fs::path> FindProgram(const std::string& name) {
+  if (name.empty()) return std::nullopt;
+  if (name.find('/') != std::string::npos) {
+    if (IsExecutableFile(name)) return fs::path(name);
+    return std::nullopt;
+  }
+  const char* path = std::getenv("PATH");
+  const std::string folders = path != nullptr ? path : "/usr/bin:/bin";
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = folders.find(':', start);
+    const std::string folder = folders.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    const fs::path candidate = (folder.empty() ? fs::path(".") : fs::path(folder)) / name;
+    if (IsExecutableFile(candidate)) return candidate;
+    if (end == std::string::npos) return std::nullopt;
+    start = end + 1;
+  }
+}
+
+ProcessResult RunProcess(const ProcessStartInfo& startInfo, std::chrono::milliseconds timeout) {
+  const std::optional<fs::path> program = FindProgram(startInfo.FileName);
+  if (!program) {
+    throw Error(ErrorKind::InputOutput, "Could not start '" + startInfo.FileName + "': no such program.");
+  }
+  const Clock::time_point deadline = Clock::now() + timeout;
+  Pipe input = MakePipe(startInfo.FileName);
+  Pipe output;
+  if (!startInfo.DiscardOutput) output = MakePipe(startInfo.FileName);
+  const pid_t pid = Spawn(startInfo, *program, input.Read.get(), output.Write.get());
+  input.Read.Close();
+  output.Write.Close();
+  fcntl(input.Write.get(), F_SETFL, O_NONBLOCK);
+
+  ProcessResult result;
+  Exchange(startInfo.StandardInput, input.Write, output.Read, result.Output, deadline);
+  input.Write.Close();
+  output.Read.Close();
+  if (const std::optional<int> code = WaitForExit(pid, deadline)) {
+    result.Exited = true;
+    result.ExitCode = *code;
+  }
+  return result;
+}
+
+}  // namespace Vorlinde::Platform

@@ -1,0 +1,125 @@
+#include "tools/HelperTooLong.hpp"
+
+#include <chrono>
+#include <cstdint>
+#include <limits>
+#include <optional>
+
+#include "platform/Error.hpp"
+#include "platform/FileSystem.hpp"
+#include "platform/IntegerText.hpp"
+#include "platform/LocalTime.hpp"
+#include "platform/Unicode.hpp"
+#include "tools/HelperDeleteEmptyDirectories.hpp"
+
+namespace Vorlinde::Helpers::HelperTooLong {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::int64_t kTicksPerDay = 864'000'000'000;
+constexpr std::int64_t kTicksAtUnixEpoch = 621'355'968'000'000'000;
+// 9999-12-31 23:59:59.9999999, the last moment a tick count names.
+constexpr std::int64_t kMaximumTicks = 3'155'378'975'999'999'999;
+// File times are kept in nanoseconds since 1970 in 64 bits: about the years 1678 to 2262.
+// A day's margin keeps the local wall clock of every time zone inside.
+constexpr std::int64_t kRepresentableTicks = std::numeric_limits<std::int64_t>::max() / 100 - kTicksPerDay;
+
+std::size_t Length(const std::string& text) { return Platform::ToUtf16(text).size(); }
+
+std::string NameOf(const fs::path& path) { return path.filename().string(); }
+
+std::optional<std::int64_t> TicksOf(const fs::path& folder) { return Platform::ParseInteger(NameOf(folder)); }
+
+[[noreturn]] void NotATickCount(const fs::path& folder) {
+  throw Platform::Error(Platform::ErrorKind::Plain,
+                        "The folder name '" + NameOf(folder) + "' is out of the range of tick counts.");
+}
+
+Platform::Timestamp TimeOf(const fs::path& folder, std::int64_t ticks) {
+  if (ticks < 0 || ticks > kMaximumTicks) NotATickCount(folder);
+  if (ticks - kTicksAtUnixEpoch > kRepresentableTicks || kTicksAtUnixEpoch - ticks > kRepresentableTicks) {
+    throw Platform::Error(Platform::ErrorKind::NotSupported,
+                          "The folder name '" + NameOf(folder) + "' names a time outside the years 1678 to 2262, "
+                          "which this system cannot give a folder.");
+  }
+  return Platform::FromTicks(ticks);
+}
+
+// The year of the wall-clock date the ticks count to; needs no time zone, ticks are local.
+std::string YearOf(const fs::path& folder, std::int64_t ticks) {
+  if (ticks < 0 || ticks > kMaximumTicks) NotATickCount(folder);
+  const std::chrono::days sinceEpoch{(ticks - kTicksAtUnixEpoch) / kTicksPerDay -
+                                     ((ticks - kTicksAtUnixEpoch) % kTicksPerDay < 0 ? 1 : 0)};
+  const std::chrono::year_month_day date{std::chrono::sys_days{sinceEpoch}};
+  return std::to_string(static_cast<int>(date.year()));
+}
+
+// Linux keeps no settable creation time, so the last-write time is the one that is set.
+void SetDates(const std::vector<fs::path>& directories) {
+  for (const fs::path& directory : directories) {
+    const std::optional<std::int64_t> ticks = TicksOf(directory);
+    if (Length(NameOf(directory)) < 3 || !ticks) return;
+    const Platform::Timestamp time = TimeOf(directory, *ticks);
+    if (Platform::Ticks(Platform::GetLastWriteTime(directory)) != *ticks) Platform::SetLastWriteTime(directory, time);
+  }
+}
+
+// The files of an inner folder into <person folder>/<year>/<inner folder's name>; a file whose
+// name is taken there stays where it is.
+void MoveFiles(const std::string& year, const fs::path& personDirectory, const fs::path& innerDirectory,
+               const std::string& innerName) {
+  for (const fs::path& file : Platform::GetFiles(innerDirectory)) {
+    const fs::path target = personDirectory / year / innerName;
+    fs::create_directories(target);
+    const fs::path destination = target / file.filename();
+    if (!Platform::EntryExists(destination)) Platform::Move(file, destination);
+  }
+}
+
+bool IsInnerFolder(const fs::path& folder) {
+  const std::string name = NameOf(folder);
+  return name.starts_with("X+") || Length(name) == 1;
+}
+
+void WalkPersonFolder(const std::string& year, const fs::path& personDirectory) {
+  for (const fs::path& classDirectory : Platform::GetDirectories(personDirectory)) {
+    const std::vector<fs::path> inner = Platform::GetDirectories(classDirectory);
+    if (inner.size() > 1) return;
+    if (inner.empty()) continue;
+    if (!IsInnerFolder(inner.front())) return;
+    if (NameOf(classDirectory) != year) MoveFiles(year, personDirectory, inner.front(), NameOf(inner.front()));
+  }
+}
+
+// Over the tick folders up to the first that is not named by a number: person folders are
+// those named as long as PersonBirthdayFormat, and the first other name ends a tick folder.
+void MaybeMoveFiles(const Models::AppSettings& appSettings, const std::vector<fs::path>& directories) {
+  const std::size_t personNameLength = Length(appSettings.PersonBirthdayFormat());
+  for (const fs::path& directory : directories) {
+    const std::optional<std::int64_t> ticks = TicksOf(directory);
+    if (!ticks) return;
+    const std::string year = YearOf(directory, *ticks);
+    for (const fs::path& personDirectory : Platform::GetDirectories(directory)) {
+      if (Length(NameOf(personDirectory)) != personNameLength) break;
+      WalkPersonFolder(year, personDirectory);
+    }
+  }
+}
+
+}  // namespace
+
+void UpdateDateVerifyAndGetTicksDirectories(Platform::Logger& logger, const Models::AppSettings& appSettings,
+                                            const fs::path& folder) {
+  try {
+    const std::vector<fs::path> directories = Platform::GetDirectories(folder);
+    SetDates(directories);
+    MaybeMoveFiles(appSettings, directories);
+  } catch (const fs::filesystem_error& error) {
+    Platform::ThrowFilesystemError(error);
+  }
+  HelperDeleteEmptyDirectories::DeleteOldLogFilesAndDeleteEmptyDirectories(logger, std::nullopt, std::nullopt, folder);
+}
+
+}  // namespace Vorlinde::Helpers::HelperTooLong
