@@ -27,11 +27,14 @@ bool StartsWithIgnoreCase(std::string_view text, std::string_view prefix) {
   return true;
 }
 
-std::string ReplaceAll(std::string text, std::string_view from, std::string_view to) {
-  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
-    text.replace(at, from.size(), to);
+std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to) {
+  std::string out;
+  std::size_t copied = 0;
+  for (std::size_t at = text.find(from); at != std::string_view::npos; at = text.find(from, copied)) {
+    out.append(text.substr(copied, at - copied)).append(to);
+    copied = at + from.size();
   }
-  return text;
+  return out.append(text.substr(copied));
 }
 
 std::string ScalarText(const nlohmann::json& value) {
@@ -129,7 +132,7 @@ void Configuration::AddEnvironmentVariables(std::string_view prefix) {
     if (equals == std::string_view::npos) continue;
     const std::string_view name = variable.substr(0, equals);
     if (!StartsWithIgnoreCase(name, prefix)) continue;
-    data[ReplaceAll(std::string(name.substr(prefix.size())), "__", ":")] =
+    data[ReplaceAll(name.substr(prefix.size()), "__", ":")] =
         std::string(variable.substr(equals + 1));
   }
   AddMap(prefix.empty() ? "environment variables" : fmt::format("environment variables '{}*'", prefix),

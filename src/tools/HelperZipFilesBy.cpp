@@ -137,7 +137,7 @@ bool HoldsTickCount(const WeeklyRun& run, std::string_view name) {
 
 std::string GroupKey(const WeeklyRun& run, const Platform::LocalDateTime& lastWrite) {
   std::string key = Platform::WeekKey(lastWrite.Date);
-  if (!run.DayFormat.empty()) key += "_" + Platform::FormatDateTime(lastWrite, run.DayFormat);
+  if (!run.DayFormat.empty()) key.append("_").append(Platform::FormatDateTime(lastWrite, run.DayFormat));
   return key;
 }
 
@@ -381,7 +381,7 @@ bool SetDateFromZipEntry(Platform::Logger& logger, const std::vector<fs::path>& 
       if (!time || !archive.has_parent_path()) continue;
       const fs::path folder = archive.parent_path();
       changed = SetLastWriteTimeWhenItDiffers(archive, *time) || changed;
-      changed = DateFilesMatching(folder, "*" + std::string(keyFileExtension), *time) || changed;
+      changed = DateFilesMatching(folder, std::string("*").append(keyFileExtension), *time) || changed;
       if (!keyFileExtensionB.empty()) changed = DateFilesMatching(folder, std::string(keyFileExtensionB), *time) || changed;
       if (!keyFileExtensionC.empty()) changed = DateFilesMatching(folder, std::string(keyFileExtensionC), *time) || changed;
     } catch (const Platform::Error&) {

@@ -20,8 +20,6 @@ constexpr const char* kToday = "2024-03-01 12:00:00";
 RunOptions OnTheDay(const char* day) {
   RunOptions options;
   options.FakeTime = day;
-  // faketime's library is preloaded ahead of the sanitizer runtime of a sanitizer build.
-  options.Environment = {{"ASAN_OPTIONS", "verify_asan_link_order=0"}};
   return options;
 }
 

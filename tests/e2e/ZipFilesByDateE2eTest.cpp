@@ -22,8 +22,6 @@ void Dated(const fs::path& file, const std::string& date, const std::string& con
 RunResult RunZ(const fs::path& folder, const std::string& fakeTime = "") {
   RunOptions options;
   options.FakeTime = fakeTime;
-  // faketime's library is preloaded ahead of the sanitizer runtime of a sanitizer build.
-  options.Environment["ASAN_OPTIONS"] = "verify_asan_link_order=0";
   return RunProgram({folder.string(), "Z", "s"}, options);
 }
 

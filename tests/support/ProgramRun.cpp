@@ -109,6 +109,8 @@ RunResult RunProgram(const std::vector<std::string>& args, const RunOptions& opt
     argv = {"faketime", "-f", "@" + options.FakeTime};
     environment["FAKETIME_DONT_FAKE_MONOTONIC"] = "1";
     environment["NO_FAKE_STAT"] = "1";
+    // faketime's library is preloaded ahead of the sanitizer runtime of a sanitizer build.
+    environment["ASAN_OPTIONS"] = "verify_asan_link_order=0";
   }
   argv.push_back(VORLINDE_EXE);
   argv.insert(argv.end(), args.begin(), args.end());
