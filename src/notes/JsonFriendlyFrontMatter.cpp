@@ -173,8 +173,9 @@ std::vector<std::string> Get(const std::vector<std::string>& memberLines, const 
   if (!wrapped.empty() && wrapped.back().ends_with(',')) wrapped.back().pop_back();
   const std::string text = "{" + Platform::JoinLines(wrapped) + "}";
   const Platform::JsonValue map = Platform::ReadJson(text, source.empty() ? "Front matter" : "Front matter of " + source);
+  const std::string written = Platform::WriteJson(map);
   Lines jsonLines;
-  for (const std::string_view line : Split(Platform::WriteJson(map), "\r\n")) jsonLines.emplace_back(line);
+  for (const std::string_view line : Split(written, "\r\n")) jsonLines.emplace_back(line);
   return GetFrontMatterLines(jsonLines);
 }
 
