@@ -1,9 +1,9 @@
 #include "notes/FrontMatterAndH1.hpp"
 
+#include <fmt/format.h>
+
 #include <chrono>
 #include <optional>
-
-#include <fmt/format.h>
 
 #include "notes/FrontMatterBlock.hpp"
 
@@ -41,7 +41,8 @@ std::optional<Lines> StampFrontMatter(Lines lines, std::size_t closing, bool has
   const auto type = LastValueLine(lines, 1, closing, "type: ");
   const auto created = LastValueLine(lines, 1, closing, "created: ");
   const auto updated = LastValueLine(lines, 1, closing, "updated: ");
-  if (updated && (lines[*updated].find('$') != std::string::npos || lines[*updated].starts_with(stamps.UpdatedPrefix))) {
+  if (updated &&
+      (lines[*updated].find('$') != std::string::npos || lines[*updated].starts_with(stamps.UpdatedPrefix))) {
     return std::nullopt;
   }
   if (!hasHeading) {
@@ -49,7 +50,10 @@ std::optional<Lines> StampFrontMatter(Lines lines, std::size_t closing, bool has
   }
   // Each insertion goes just before the closing line, so they end up as created, updated, type.
   if (!type) InsertAt(lines, closing, stamps.TypeLine);
-  if (updated) lines[*updated] = stamps.UpdatedLine; else InsertAt(lines, closing, stamps.UpdatedLine);
+  if (updated)
+    lines[*updated] = stamps.UpdatedLine;
+  else
+    InsertAt(lines, closing, stamps.UpdatedLine);
   if (created) {
     if (!lines[*created].starts_with(stamps.CreatedPrefix)) lines[*created] = stamps.CreatedLine;
   } else {

@@ -10,12 +10,12 @@ namespace Vorlinde::Helpers::HelperMarkdown {
 
 // The stamps a note gets from its file times, in universal time.
 struct FrontMatterStamps {
-  std::string TypeLine;        // type: "<DefaultNoteType>"
-  std::string HeadingLine;     // # <FileNameWithoutExtension>
-  std::string CreatedLine;     // created: "yyyy-MM-ddTHH:mm:ss.fffZ" of the earlier file time
-  std::string UpdatedLine;     // updated: "..." of the last-write time
-  std::string CreatedPrefix;   // created: "yyyy-MM-ddT
-  std::string UpdatedPrefix;   // updated: "yyyy-MM-ddT
+  std::string TypeLine;       // type: "<DefaultNoteType>"
+  std::string HeadingLine;    // # <FileNameWithoutExtension>
+  std::string CreatedLine;    // created: "yyyy-MM-ddTHH:mm:ss.fffZ" of the earlier file time
+  std::string UpdatedLine;    // updated: "..." of the last-write time
+  std::string CreatedPrefix;  // created: "yyyy-MM-ddT
+  std::string UpdatedPrefix;  // updated: "yyyy-MM-ddT
 };
 FrontMatterStamps GetStamps(const Models::AppSettings& settings, const MarkdownFile& note);
 

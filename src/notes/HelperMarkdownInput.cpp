@@ -27,7 +27,8 @@ void RequireStartAt(const fs::path& startAt) {
 void PrepareDestination(const fs::path& destination) {
   const fs::path root = destination.root_path();
   if (root.empty() || !Platform::IsRealDirectory(root)) {
-    throw Error(ErrorKind::NotSupported, "This method requires frontMatterYamlLines valid -d path <" + root.string() + ">!");
+    throw Error(ErrorKind::NotSupported,
+                "This method requires frontMatterYamlLines valid -d path <" + root.string() + ">!");
   }
   try {
     fs::create_directories(destination);

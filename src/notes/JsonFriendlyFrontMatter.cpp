@@ -1,5 +1,7 @@
 #include "notes/JsonFriendlyFrontMatter.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <chrono>
 
@@ -91,9 +93,9 @@ bool IsShortDecimal(std::string_view value) {
 }
 
 std::string MemberNameLine(std::string_view key) {
-  if (Encloses(key, '"')) return std::string(key) + ": ";
-  if (Encloses(key, '\'')) return "\"" + std::string(key.substr(1, key.size() - 2)) + "\": ";
-  return "\"" + std::string(key) + "\": ";
+  if (Encloses(key, '"')) return fmt::format("{}: ", key);
+  if (Encloses(key, '\'')) return fmt::format("\"{}\": ", key.substr(1, key.size() - 2));
+  return fmt::format("\"{}\": ", key);
 }
 
 enum class ValueVerdict { Drop, Stop, Keep };
@@ -171,8 +173,9 @@ std::vector<std::string> Get(std::int32_t frontMatterYamlEnd, const std::vector<
 std::vector<std::string> Get(const std::vector<std::string>& memberLines, const std::string& source) {
   Lines wrapped = memberLines;
   if (!wrapped.empty() && wrapped.back().ends_with(',')) wrapped.back().pop_back();
-  const std::string text = "{" + Platform::JoinLines(wrapped) + "}";
-  const Platform::JsonValue map = Platform::ReadJson(text, source.empty() ? "Front matter" : "Front matter of " + source);
+  const std::string text = fmt::format("{{{}}}", Platform::JoinLines(wrapped));
+  const Platform::JsonValue map =
+      Platform::ReadJson(text, source.empty() ? "Front matter" : "Front matter of " + source);
   const std::string written = Platform::WriteJson(map);
   Lines jsonLines;
   for (const std::string_view line : Split(written, "\r\n")) jsonLines.emplace_back(line);

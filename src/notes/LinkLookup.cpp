@@ -1,5 +1,6 @@
 #include "notes/LinkLookup.hpp"
 
+#include <algorithm>
 #include <functional>
 #include <unordered_set>
 
@@ -63,6 +64,14 @@ TargetMatch NarrowTiedNotes(const NoteList& tied, const MarkdownFile& linking) {
 
 }  // namespace
 
+LinkKeyMap::LinkKeyMap(std::size_t notes) {
+  // A note has up to four keys: its path, its name, the name's lower-cased form or slug, its title.
+  Entries_.reserve(notes * 3);
+  Index_.reserve(notes * 3);
+  Registered_.reserve(notes);
+  ByFoldedName_.reserve(notes);
+}
+
 void LinkKeyMap::Add(const std::string& key, const MarkdownFileAndLines& note) {
   const auto [where, added] = Index_.try_emplace(key, Entries_.size());
   if (added) Entries_.push_back({key, {}});
@@ -84,7 +93,7 @@ const NoteList& LinkKeyMap::NamedIgnoringCase(std::string_view name) const {
 }
 
 LinkKeyMap GetKeyValuePairs(const NoteCollection& collection) {
-  LinkKeyMap map;
+  LinkKeyMap map(collection.Size());
   for (const auto& entry : collection) map.Add(entry.Key, entry.Note);
   for (const auto& entry : collection) {
     const std::string& name = entry.Note.MarkdownFile.FileNameWithoutExtension;
@@ -100,6 +109,17 @@ LinkKeyMap GetKeyValuePairs(const NoteCollection& collection) {
 }
 
 NoteList Distinct(const NoteList& notes) {
+  // Lists are short (a name rarely has more than a few notes); a set pays only for long ones.
+  constexpr std::size_t kShortList = 16;
+  if (notes.size() <= 1) return notes;
+  if (notes.size() <= kShortList) {
+    NoteList kept;
+    for (const MarkdownFileAndLines* note : notes) {
+      const auto same = [&](const MarkdownFileAndLines* k) { return k->MarkdownFile.File == note->MarkdownFile.File; };
+      if (std::none_of(kept.begin(), kept.end(), same)) kept.push_back(note);
+    }
+    return kept;
+  }
   std::unordered_set<std::string_view> seen;
   return Filter(notes, [&](const MarkdownFileAndLines& n) { return seen.insert(n.MarkdownFile.File).second; });
 }
@@ -143,7 +163,7 @@ MarkdownFileH1AndRelativePath GetRelativePath(const LinkKeyMap& map, const Markd
   if (found == nullptr) return {};
   const std::string relative =
       fs::path(found->MarkdownFile.File).lexically_relative(linking.Directory).generic_string();
-  return {found->MarkdownFile, found->Lines, found->MarkdownFile.H1, relative};
+  return {&found->MarkdownFile, &found->Lines, found->MarkdownFile.H1, relative};
 }
 
 }  // namespace Vorlinde::Helpers::HelperMarkdown

@@ -27,6 +27,10 @@ class LinkKeyMap {
     NoteList Notes;
   };
 
+  LinkKeyMap() = default;
+  // An empty map with room for the keys of `notes` notes.
+  explicit LinkKeyMap(std::size_t notes);
+
   // Appends `note` to the list of `key`, creating the list when the key is new.
   void Add(const std::string& key, const MarkdownFileAndLines& note);
 
@@ -45,10 +49,11 @@ class LinkKeyMap {
 };
 
 // The result of a lookup: all four members are present when the target was found, and all
-// four absent when it was not.
+// four absent when it was not. The target's note and lines are those of the collection the
+// link key map was built from, which must outlive the result.
 struct MarkdownFileH1AndRelativePath {
-  std::optional<HelperMarkdown::MarkdownFile> MarkdownFile;
-  std::optional<std::vector<std::string>> Lines;
+  const HelperMarkdown::MarkdownFile* MarkdownFile = nullptr;
+  const std::vector<std::string>* Lines = nullptr;
   std::optional<std::string> H1;
   // The target's file from the linking note's folder ("Sub/Note.md", "../Note.md", or the bare
   // file name in the same folder), "/"-separated.

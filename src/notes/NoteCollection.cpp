@@ -21,8 +21,8 @@ bool IsExcluded(const Models::AppSettings& settings, const std::string& path) {
 
 // An empty note gets front matter and a heading, so that every pass finds both.
 NoteLines WriteSkeleton(const Models::AppSettings& settings, const fs::path& file, const std::string& title) {
-  Platform::WriteAllText(file, Platform::TerminateLines({"---", "type: \"" + settings.DefaultNoteType() + "\"", "---",
-                                                         "", "# " + title}));
+  Platform::WriteAllText(
+      file, Platform::TerminateLines({"---", "type: \"" + settings.DefaultNoteType() + "\"", "---", "", "# " + title}));
   return GetStatusAndFrontMatterYamlEndLineNumbers(file);
 }
 
@@ -38,16 +38,11 @@ MarkdownFileAndLines ReadNote(const Models::AppSettings& settings, const Input& 
   if (note.Lines.empty()) note = WriteSkeleton(settings, file, defaultTitle);
   auto [type, title] = GetTypeAndH1(settings, defaultTitle, note.Lines, note.LineNumber);
   const Platform::FileTimes times = Platform::GetTimes(file);
-  MarkdownFile markdownFile{times.Creation,
-                            file.parent_path().native(),
-                            Extension(file.native()),
-                            file.native(),
-                            file.filename().native(),
-                            nameWithoutExtension,
-                            std::move(title),
-                            times.LastWrite,
-                            note.LineNumber,
-                            std::move(type)};
+  MarkdownFile markdownFile{times.Creation,           file.parent_path().native(),
+                            Extension(file.native()), file.native(),
+                            file.filename().native(), nameWithoutExtension,
+                            std::move(title),         times.LastWrite,
+                            note.LineNumber,          std::move(type)};
   const bool keepLines = note.Valid && MayBeRewritten(input, file, force);
   return {std::move(markdownFile), keepLines ? std::move(note.Lines) : std::vector<std::string>{}};
 }
@@ -56,7 +51,8 @@ MarkdownFileAndLines ReadNote(const Models::AppSettings& settings, const Input& 
 
 void NoteCollection::Add(std::string key, MarkdownFileAndLines note) {
   if (!Index_.try_emplace(key, Entries_.size()).second) {
-    throw Platform::Error(Platform::ErrorKind::DuplicateKey, "An item with the same key has already been added. Key: " + key);
+    throw Platform::Error(Platform::ErrorKind::DuplicateKey,
+                          "An item with the same key has already been added. Key: " + key);
   }
   Entries_.push_back({std::move(key), std::move(note)});
 }

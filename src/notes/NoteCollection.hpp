@@ -25,7 +25,7 @@ struct MarkdownFile {
   std::string H1;                        // the first heading's text, else the slug of the name
   Platform::Timestamp LastWriteDateTime;
   Models::LineNumber LineNumber;
-  std::string Type;                      // the type line's value, else DefaultNoteType
+  std::string Type;  // the type line's value, else DefaultNoteType
 
   friend bool operator==(const MarkdownFile&, const MarkdownFile&) = default;
 };

@@ -10,7 +10,8 @@ namespace {
 namespace fs = std::filesystem;
 
 std::optional<NoteEncoding> ProbeMark(std::string_view bytes) {
-  if (bytes.starts_with("+/v") && bytes.size() >= 4 && std::string_view("89+/").find(bytes[3]) != std::string_view::npos) {
+  if (bytes.starts_with("+/v") && bytes.size() >= 4 &&
+      std::string_view("89+/").find(bytes[3]) != std::string_view::npos) {
     return NoteEncoding::Utf7;
   }
   if (bytes.starts_with("\xEF\xBB\xBF")) return NoteEncoding::Utf8;

@@ -83,8 +83,8 @@ class TreeBuilder {
 
 JsonValue ReadJson(std::string_view text, std::string_view source) {
   TreeBuilder builder;
-  const bool parsed = nlohmann::json::sax_parse(text.begin(), text.end(), &builder,
-                                                nlohmann::json::input_format_t::json, true, false);
+  const bool parsed =
+      nlohmann::json::sax_parse(text.begin(), text.end(), &builder, nlohmann::json::input_format_t::json, true, false);
   if (!parsed) {
     std::string message = source.empty() ? std::string() : std::string(source) + ": ";
     message += builder.Failure().empty() ? "invalid JSON" : builder.Failure();

@@ -1,8 +1,8 @@
 #include "platform/JsonValue.hpp"
 
-#include <cmath>
-
 #include <fmt/format.h>
+
+#include <cmath>
 
 #include "platform/Error.hpp"
 

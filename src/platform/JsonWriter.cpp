@@ -13,7 +13,13 @@ constexpr std::string_view kLineBreak = "\r\n";
 bool NeedsUnicodeEscape(char16_t unit) {
   if (unit < 0x20 || unit >= 0x7F) return true;
   switch (unit) {
-    case u'"': case u'&': case u'\'': case u'+': case u'<': case u'>': case u'`':
+    case u'"':
+    case u'&':
+    case u'\'':
+    case u'+':
+    case u'<':
+    case u'>':
+    case u'`':
       return true;
     default:
       return false;
@@ -24,13 +30,26 @@ void AppendQuoted(std::string& out, std::string_view utf8) {
   out += '"';
   for (const char16_t unit : ToUtf16(utf8)) {
     switch (unit) {
-      case u'\\': out += "\\\\"; continue;
-      case u'\b': out += "\\b"; continue;
-      case u'\t': out += "\\t"; continue;
-      case u'\n': out += "\\n"; continue;
-      case u'\f': out += "\\f"; continue;
-      case u'\r': out += "\\r"; continue;
-      default: break;
+      case u'\\':
+        out += "\\\\";
+        continue;
+      case u'\b':
+        out += "\\b";
+        continue;
+      case u'\t':
+        out += "\\t";
+        continue;
+      case u'\n':
+        out += "\\n";
+        continue;
+      case u'\f':
+        out += "\\f";
+        continue;
+      case u'\r':
+        out += "\\r";
+        continue;
+      default:
+        break;
     }
     if (NeedsUnicodeEscape(unit)) {
       fmt::format_to(std::back_inserter(out), "\\u{:04X}", static_cast<unsigned>(unit));
@@ -48,10 +67,18 @@ void AppendIndent(std::string& out, int depth) {
 
 void AppendValue(std::string& out, const JsonValue& value, int depth) {
   switch (value.GetKind()) {
-    case JsonValue::Kind::Null: out += "null"; return;
-    case JsonValue::Kind::Boolean: out += value.AsBoolean() ? "true" : "false"; return;
-    case JsonValue::Kind::Number: out += value.Text(); return;
-    case JsonValue::Kind::String: AppendQuoted(out, value.Text()); return;
+    case JsonValue::Kind::Null:
+      out += "null";
+      return;
+    case JsonValue::Kind::Boolean:
+      out += value.AsBoolean() ? "true" : "false";
+      return;
+    case JsonValue::Kind::Number:
+      out += value.Text();
+      return;
+    case JsonValue::Kind::String:
+      AppendQuoted(out, value.Text());
+      return;
     case JsonValue::Kind::Array: {
       const auto& elements = value.Elements();
       out += '[';

@@ -1,9 +1,9 @@
 #include "platform/Utf7.hpp"
 
-#include <memory>
-
 #include <unicode/ucnv.h>
 #include <unicode/unistr.h>
+
+#include <memory>
 
 #include "platform/Error.hpp"
 
@@ -19,7 +19,8 @@ using Converter = std::unique_ptr<UConverter, ConverterCloser>;
 Converter OpenUtf7(bool stopOnError) {
   UErrorCode status = U_ZERO_ERROR;
   Converter converter(ucnv_open("UTF-7", &status));
-  if (U_FAILURE(status)) throw Error(ErrorKind::NotSupported, "No UTF-7 converter: " + std::string(u_errorName(status)));
+  if (U_FAILURE(status))
+    throw Error(ErrorKind::NotSupported, "No UTF-7 converter: " + std::string(u_errorName(status)));
   if (stopOnError) {
     ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
   }

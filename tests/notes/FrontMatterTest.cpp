@@ -1,6 +1,5 @@
 // The two front-matter passes on small note trees and on the corpus, run twice.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include "notes/FrontMatterAndH1.hpp"
@@ -42,19 +41,29 @@ fs::path Note(const TempDir& dir, const std::string& name, const std::string& co
 }
 
 TEST(SetFrontMatterAndH1Test, StampsEachNoteAndKeepsItsBody) {
-  const struct { const char* what; std::string content; Lines expected; } cases[] = {
+  const struct {
+    const char* what;
+    std::string content;
+    Lines expected;
+  } cases[] = {
       {"no front matter, no heading", "hello\n", {"---", kType, kCreated, kUpdated, "---", "", "# Plan", "", "hello"}},
-      {"front matter without stamps", "---\ntitle: x\n---\nbody\n",
+      {"front matter without stamps",
+       "---\ntitle: x\n---\nbody\n",
        {"---", "title: x", kCreated, kUpdated, kType, "---", "", "# Plan", "", "body"}},
       {"stamps of other days are replaced, one of the same day is kept",
        "---\ntype: \"t\"\ncreated: \"2020-01-01T00:00:00.000Z\"\nupdated: \"2020-01-01T00:00:00.000Z\"\n---\n# H\n",
        {"---", "type: \"t\"", kCreated, kUpdated, "---", "# H"}},
-      {"created of the same day", "---\ncreated: \"2023-10-16T23:59:59.999Z\"\nupdated: x\n---\n# H\n",
+      {"created of the same day",
+       "---\ncreated: \"2023-10-16T23:59:59.999Z\"\nupdated: x\n---\n# H\n",
        {"---", "created: \"2023-10-16T23:59:59.999Z\"", kUpdated, kType, "---", "# H"}},
-      {"heading on line 0", "# Own\ntext\n", {"---", kType, kCreated, kUpdated, "---", "", "# Plan", "", "# Own", "text"}},
-      {"a rule in the body is no front matter", "intro\n---\nkey: v\n# H\n",
+      {"heading on line 0",
+       "# Own\ntext\n",
+       {"---", kType, kCreated, kUpdated, "---", "", "# Plan", "", "# Own", "text"}},
+      {"a rule in the body is no front matter",
+       "intro\n---\nkey: v\n# H\n",
        {"---", kType, kCreated, kUpdated, "---", "intro", "---", "key: v", "# H"}},
-      {"stamps in the body stay body", "---\ntitle: x\n---\nupdated: body text\n---\n# H\n",
+      {"stamps in the body stay body",
+       "---\ntitle: x\n---\nupdated: body text\n---\n# H\n",
        {"---", "title: x", kCreated, kUpdated, kType, "---", "updated: body text", "---", "# H"}},
   };
   const auto settings = Testing::NoteSettings();
@@ -96,18 +105,24 @@ TEST(SetFrontMatterAndH1Test, AnEmptyNoteOnlyGainsItsStamps) {
   const Lines stamps = {GetStamps(settings, collection.Find("Empty.md")->MarkdownFile).CreatedLine,
                         GetStamps(settings, collection.Find("Empty.md")->MarkdownFile).UpdatedLine};
   EXPECT_EQ(SetFrontMatterAndH1(settings, collection), 1);
-  EXPECT_EQ(ReadFile(dir / "Empty.md"), Platform::TerminateLines({"---", kType, stamps[0], stamps[1], "---", "", "# empty"}));
+  EXPECT_EQ(ReadFile(dir / "Empty.md"),
+            Platform::TerminateLines({"---", kType, stamps[0], stamps[1], "---", "", "# empty"}));
   EXPECT_EQ(Platform::GetLastWriteTime(dir / "Empty.md"), written);
 }
 
 TEST(JsonFriendlyTest, EachValueRule) {
-  const struct { Lines frontMatter; Lines expected; } cases[] = {
+  const struct {
+    Lines frontMatter;
+    Lines expected;
+  } cases[] = {
       {{"status: draft"}, {"status: \"draft\""}},
       {{"n: 12", "v: 1.50", "ok: true", "no: false"}, {"n: 12", "v: 1.50", "ok: true", "no: false"}},
-      {{"d: 2023-10-16", "t: 2023-10-16T09:05:03Z", "at: 10:30"}, {"d: \"2023-10-16\"", "t: \"2023-10-16T09:05:03Z\"", "at: \"10:30\""}},
+      {{"d: 2023-10-16", "t: 2023-10-16T09:05:03Z", "at: 10:30"},
+       {"d: \"2023-10-16\"", "t: \"2023-10-16T09:05:03Z\"", "at: \"10:30\""}},
       {{"tags: []", "empty: ", "keep: k"}, {"keep: \"k\""}},
       {{"tags: [\"a\", \"b\"]"}, {"tags: [\"a\", \"b\"]"}},
-      {{"title: Caf\xC3\xA9", "t: a+b", "q: \"x & y\""}, {"title: \"Caf\\u00E9\"", "t: \"a\\u002Bb\"", "q: \"x \\u0026 y\""}},
+      {{"title: Caf\xC3\xA9", "t: a+b", "q: \"x & y\""},
+       {"title: \"Caf\\u00E9\"", "t: \"a\\u002Bb\"", "q: \"x \\u0026 y\""}},
       {{"path: C:\\new", "tab: a\tb"}, {"path: \"C:\\\\new\"", "tab: \"a\\tb\""}},
       {{"a: 1", "b: 2", "a: 3"}, {"a: 3", "b: 2"}},
       {{"'q': x", "\"k\": y"}, {"q: \"x\"", "k: \"y\""}},
@@ -142,7 +157,10 @@ TEST(JsonFriendlyTest, FrontMatterThatMakesNoValidJsonIsAnErrorNamingTheNote) {
 }
 
 TEST(JsonFriendlyTest, FrontMatterLinesFromJson) {
-  const struct { Lines json; Lines expected; } cases[] = {
+  const struct {
+    Lines json;
+    Lines expected;
+  } cases[] = {
       {{"{", "  \"type\": \"note\",", "  \"tags\": [", "    \"a\",", "    \"b\"", "  ],", "  \"n\": 1", "}"},
        {"type: \"note\"", "tags: [\"a\", \"b\"]", "n: 1"}},
       {{"{", "  \"tags\": []", "}"}, {"tags: []"}},
@@ -165,7 +183,8 @@ TEST(JsonFriendlyTest, IsDateOrTime) {
 
 TEST(ConvertFrontMatterToJsonFriendlyTest, RewritesSimpleFrontMatterOnce) {
   TempDir dir;
-  const fs::path plan = Note(dir, "plan.md", "---\nstatus: draft\ntags: [\"a\",\"b\"]\npath: C:\\new\n---\n# T\nbody: stays\n");
+  const fs::path plan =
+      Note(dir, "plan.md", "---\nstatus: draft\ntags: [\"a\",\"b\"]\npath: C:\\new\n---\n# T\nbody: stays\n");
   const std::string unconvertible = "---\nlist:\n  - a\n---\n# T\n";
   Note(dir, "yaml-list.md", unconvertible);
   const std::string noFrontMatter = "intro: x\n---\n# T\n";

@@ -21,7 +21,11 @@ TEST(GetInputTest, ReadsOptionPairsAsFullPaths) {
   TempDir dir;
   fs::create_directories(dir / "notes/work");
   const std::string root = (dir / "notes").string();
-  const struct { std::vector<std::string> args; std::optional<fs::path> startAt; std::optional<fs::path> destination; } cases[] = {
+  const struct {
+    std::vector<std::string> args;
+    std::optional<fs::path> startAt;
+    std::optional<fs::path> destination;
+  } cases[] = {
       {{root + "/", "-s", root + "/work"}, dir / "notes/work", std::nullopt},
       {{root, "/s", root + "/./work/"}, dir / "notes/work", std::nullopt},
       {{root, "-S", "ignored", "-d"}, std::nullopt, std::nullopt},
@@ -115,7 +119,8 @@ TEST(NoteCollectionTest, RefusesAPathListedTwice) {
   TempDir dir;
   WriteFile(dir / "a.md", "a\n");
   try {
-    GetRelativeToCollection(Testing::NoteSettings(), GetInput({dir.Path().string()}), {dir / "a.md", dir / "a.md"}, false);
+    GetRelativeToCollection(Testing::NoteSettings(), GetInput({dir.Path().string()}), {dir / "a.md", dir / "a.md"},
+                            false);
     FAIL();
   } catch (const Error& error) {
     EXPECT_EQ(error.Kind(), ErrorKind::DuplicateKey);

@@ -14,8 +14,16 @@ Models::AppSettings NoteSettings(std::vector<std::string> excludeDirectoryNames)
 
 HM::MarkdownFileAndLines MemoryNote(const std::string& file, const std::string& h1, std::vector<std::string> lines) {
   const std::filesystem::path path(file);
-  HM::MarkdownFile note{{}, path.parent_path().string(), HM::Extension(file), file, path.filename().string(),
-                        HM::FileNameWithoutExtension(file), h1, {}, {}, "note"};
+  HM::MarkdownFile note{{},
+                        path.parent_path().string(),
+                        HM::Extension(file),
+                        file,
+                        path.filename().string(),
+                        HM::FileNameWithoutExtension(file),
+                        h1,
+                        {},
+                        {},
+                        "note"};
   return {std::move(note), std::move(lines)};
 }
 

@@ -14,17 +14,29 @@ using Testing::TempDir;
 using Testing::WriteFile;
 
 TEST(FileNameSlugTest, LowerCasesAndTurnsBlanksAndEncodedBlanksIntoDashes) {
-  const struct { const char* text; const char* slug; } cases[] = {
-      {"My Note", "my-note"}, {"A%20B", "a-b"}, {"x_y.z", "x_y.z"}, {"  two  blanks", "--two--blanks"},
-      {"\xC3\x84rger %20x", "\xC3\xA4rger--x"}, {"already-slug", "already-slug"}, {"", ""},
+  const struct {
+    const char* text;
+    const char* slug;
+  } cases[] = {
+      {"My Note", "my-note"},
+      {"A%20B", "a-b"},
+      {"x_y.z", "x_y.z"},
+      {"  two  blanks", "--two--blanks"},
+      {"\xC3\x84rger %20x", "\xC3\xA4rger--x"},
+      {"already-slug", "already-slug"},
+      {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(FileNameSlug(c.text), c.slug) << c.text;
 }
 
 TEST(FileNameSlugTest, NameWithoutLastExtension) {
-  const struct { const char* path; const char* name; const char* extension; } cases[] = {
-      {"Release 1.2", "Release 1", ".2"}, {"/n/a.b.md", "a.b", ".md"}, {"sub/Plan", "Plan", ""},
-      {"/n/.md", "", ".md"},              {"Note.MD", "Note", ".MD"},
+  const struct {
+    const char* path;
+    const char* name;
+    const char* extension;
+  } cases[] = {
+      {"Release 1.2", "Release 1", ".2"}, {"/n/a.b.md", "a.b", ".md"}, {"sub/Plan", "Plan", ""}, {"/n/.md", "", ".md"},
+      {"Note.MD", "Note", ".MD"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(FileNameWithoutExtension(c.path), c.name) << c.path;
@@ -39,14 +51,19 @@ LineNumber Positions(int created, int h1, int end, int status, int type, int upd
 }
 
 TEST(LineNumberTest, FindsThePartsOfANote) {
-  const struct { std::vector<std::string> lines; LineNumber expected; const char* what; } cases[] = {
+  const struct {
+    std::vector<std::string> lines;
+    LineNumber expected;
+    const char* what;
+  } cases[] = {
       {{"---", "type: \"note\"", "---", "", "# T"}, Positions(kNone, 4, 2, kNone, 1, kNone), "skeleton"},
       {{"---"}, Positions(kNone, kNone, kNone, kNone, kNone, kNone), "line 0 is never examined"},
       {{"---", "a", "b", "---"}, Positions(kNone, kNone, 3, kNone, kNone, kNone), "closing line"},
       {{"text", "---", "# H", "---"}, Positions(kNone, 2, 1, kNone, kNone, kNone), "rule above heading only"},
       {{"x", "type: ", "type: a"}, Positions(kNone, kNone, kNone, kNone, 2, kNone), "a type needs a value"},
       {{"x", "status: ", "status: s", "created: c", "updated: u", "created: ", "updated: "},
-       Positions(3, kNone, kNone, 2, kNone, 4), "status, created, updated need a value"},
+       Positions(3, kNone, kNone, 2, kNone, 4),
+       "status, created, updated need a value"},
       {{"x", "#Title", "# T", "# U"}, Positions(kNone, 2, kNone, kNone, kNone, kNone), "first heading"},
       {{"# First", "type: x"}, Positions(kNone, kNone, kNone, kNone, 1, kNone), "heading on line 0"},
       {{"---", "type: a", "---", "# H", "type: b", "---"}, Positions(kNone, 3, 2, kNone, 4, kNone), "body type wins"},
@@ -57,7 +74,11 @@ TEST(LineNumberTest, FindsThePartsOfANote) {
 
 TEST(TypeAndH1Test, TakesTheValueAndTheUntrimmedTitle) {
   const auto settings = Testing::NoteSettings();
-  const struct { std::vector<std::string> lines; const char* type; const char* title; } cases[] = {
+  const struct {
+    std::vector<std::string> lines;
+    const char* type;
+    const char* title;
+  } cases[] = {
       {{"---", "type:  \"task\" ", "---", "# Title  "}, "task", "Title  "},
       {{"---", "type: \"\"", "---"}, "", "slug"},
       {{"---", "type: a\"b", "---"}, "a\"b", "slug"},
@@ -72,13 +93,42 @@ TEST(TypeAndH1Test, TakesTheValueAndTheUntrimmedTitle) {
 }
 
 TEST(NoteEncodingTest, ReadsEachMarkAndKeepsInvalidBytesFromBeingTakenForText) {
-  const struct { std::string bytes; std::optional<NoteEncoding> encoding; std::vector<std::string> lines; bool valid; } cases[] = {
+  const struct {
+    std::string bytes;
+    std::optional<NoteEncoding> encoding;
+    std::vector<std::string> lines;
+    bool valid;
+  } cases[] = {
       {"a\r\nb\n", std::nullopt, {"a", "b"}, true},
-      {"\xEF\xBB\xBF" "a\rb", NoteEncoding::Utf8, {"a", "b"}, true},
-      {std::string("\xFF\xFE\x00\x00" "a\x00\x00\x00\n\x00\x00\x00", 12), NoteEncoding::Utf32LittleEndian, {"a"}, true},
-      {std::string("\xFF\xFE" "a\x00\xE9\x00", 6), NoteEncoding::Utf16LittleEndian, {"a\xC3\xA9"}, true},
-      {std::string("\xFE\xFF\x00" "a", 4), NoteEncoding::Utf16BigEndian, {"a"}, true},
-      {std::string("\x00\x00\xFE\xFF\x00\x00\x00" "a", 8), NoteEncoding::Utf32BigEndian, {"a"}, true},
+      {"\xEF\xBB\xBF"
+       "a\rb",
+       NoteEncoding::Utf8,
+       {"a", "b"},
+       true},
+      {std::string("\xFF\xFE\x00\x00"
+                   "a\x00\x00\x00\n\x00\x00\x00",
+                   12),
+       NoteEncoding::Utf32LittleEndian,
+       {"a"},
+       true},
+      {std::string("\xFF\xFE"
+                   "a\x00\xE9\x00",
+                   6),
+       NoteEncoding::Utf16LittleEndian,
+       {"a\xC3\xA9"},
+       true},
+      {std::string("\xFE\xFF\x00"
+                   "a",
+                   4),
+       NoteEncoding::Utf16BigEndian,
+       {"a"},
+       true},
+      {std::string("\x00\x00\xFE\xFF\x00\x00\x00"
+                   "a",
+                   8),
+       NoteEncoding::Utf32BigEndian,
+       {"a"},
+       true},
       {"+/v8-Caf+AOk-", NoteEncoding::Utf7, {"Caf\xC3\xA9"}, true},
       {"+/very plain", std::nullopt, {"+/very plain"}, true},
       {"\xEF\xBB\xBF", NoteEncoding::Utf8, {}, true},

@@ -13,7 +13,10 @@ namespace {
 using namespace std::chrono;
 
 TEST(JsonWriterTest, EscapesEveryCharacterOfTheEscapeSet) {
-  const struct { std::string text; const char* written; } cases[] = {
+  const struct {
+    std::string text;
+    const char* written;
+  } cases[] = {
       {"plain ASCII 09 az AZ ~!#$%()*,-./:;=?@[]^_{|}", R"("plain ASCII 09 az AZ ~!#$%()*,-./:;=?@[]^_{|}")"},
       {"\\", R"("\\")"},
       {"\b\t\n\f\r", R"("\b\t\n\f\r")"},
@@ -56,10 +59,16 @@ TEST(JsonWriterTest, LayoutIndentsWithCrLfAndNoFinalLineBreak) {
 }
 
 TEST(JsonWriterTest, NumbersKeepTheirText) {
-  const struct { JsonValue value; const char* written; } cases[] = {
-      {JsonValue::Number(std::int64_t{-42}), "-42"}, {JsonValue::Number(0.1), "0.1"},
-      {JsonValue::Number(1.0), "1"},                 {JsonValue::Number(1e20), "1E+20"},
-      {JsonValue::NumberText("1.50"), "1.50"},       {JsonValue::NumberText("-0.0e-3"), "-0.0e-3"},
+  const struct {
+    JsonValue value;
+    const char* written;
+  } cases[] = {
+      {JsonValue::Number(std::int64_t{-42}), "-42"},
+      {JsonValue::Number(0.1), "0.1"},
+      {JsonValue::Number(1.0), "1"},
+      {JsonValue::Number(1e20), "1E+20"},
+      {JsonValue::NumberText("1.50"), "1.50"},
+      {JsonValue::NumberText("-0.0e-3"), "-0.0e-3"},
   };
   for (const auto& c : cases) EXPECT_EQ(WriteJson(c.value), c.written);
   for (const char* bad : {"01", ".5", "5.", "+1", "1e", "0x1", ""}) {
@@ -75,7 +84,10 @@ class JsonDateTest : public ::testing::Test {
     Had_ = tz != nullptr;
   }
   void TearDown() override {
-    if (Had_) setenv("TZ", Saved_.c_str(), 1); else unsetenv("TZ");
+    if (Had_)
+      setenv("TZ", Saved_.c_str(), 1);
+    else
+      unsetenv("TZ");
     tzset();
   }
   static void UseZone(const char* zone) {
@@ -90,7 +102,11 @@ class JsonDateTest : public ::testing::Test {
 
 TEST_F(JsonDateTest, LocalDateTimesCarryTheirOffset) {
   const Timestamp base{seconds{1'697'447'103}};  // 2023-10-16T09:05:03Z
-  const struct { const char* zone; Timestamp time; const char* written; } cases[] = {
+  const struct {
+    const char* zone;
+    Timestamp time;
+    const char* written;
+  } cases[] = {
       {"UTC", base, "2023-10-16T09:05:03+00:00"},
       {"Europe/Berlin", base + milliseconds{250}, "2023-10-16T11:05:03.25+02:00"},
       {"America/St_Johns", base + nanoseconds{1'234'567'890 % 1'000'000'000}, "2023-10-16T06:35:03.2345678-02:30"},
@@ -107,20 +123,22 @@ TEST_F(JsonDateTest, LocalDateTimesCarryTheirOffset) {
 }
 
 TEST(JsonReaderTest, KeepsOrderNumberTextAndLastValueOfARepeatedName) {
-  const JsonValue root = ReadJson(R"({"b": 1.50, "a": [true, null, "x\u00e9"], "b": 2, "n": -7, "big": 18446744073709551616})");
+  const JsonValue root =
+      ReadJson(R"({"b": 1.50, "a": [true, null, "x\u00e9"], "b": 2, "n": -7, "big": 18446744073709551616})");
   ASSERT_EQ(root.Members().size(), 4u);
   EXPECT_EQ(root.Members()[0].Name, "b");
   EXPECT_EQ(root.Members()[0].Value.Text(), "2");
   EXPECT_EQ(root.Find("a")->Elements()[2].Text(), "x\xC3\xA9");
-  EXPECT_EQ(WriteJson(root), "{\r\n  \"b\": 2,\r\n  \"a\": [\r\n    true,\r\n    null,\r\n    \"x\\u00E9\"\r\n  ],\r\n"
-                             "  \"n\": -7,\r\n  \"big\": 18446744073709551616\r\n}");
+  EXPECT_EQ(WriteJson(root),
+            "{\r\n  \"b\": 2,\r\n  \"a\": [\r\n    true,\r\n    null,\r\n    \"x\\u00E9\"\r\n  ],\r\n"
+            "  \"n\": -7,\r\n  \"big\": 18446744073709551616\r\n}");
   EXPECT_EQ(ReadJson(R"({"f": 1.0E5})").Find("f")->Text(), "1.0E5");
   EXPECT_EQ(ReadJson(R"({"f": 1})").Find("F"), nullptr);
 }
 
 TEST(JsonReaderTest, IsStrict) {
-  for (const char* bad : {R"({"a": 1,})", "[1, 2,]", "{\"a\": 1} // note", "/* c */ {}", "{'a': 1}",
-                          R"({"a": 01})", "{\"a\": \"\xFF\"}", "{} {}", "", "{\"a\": \"tab\there\"}"}) {
+  for (const char* bad : {R"({"a": 1,})", "[1, 2,]", "{\"a\": 1} // note", "/* c */ {}", "{'a': 1}", R"({"a": 01})",
+                          "{\"a\": \"\xFF\"}", "{} {}", "", "{\"a\": \"tab\there\"}"}) {
     EXPECT_THROW(ReadJson(bad), Error) << bad;
   }
   try {
