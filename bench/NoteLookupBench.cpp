@@ -98,9 +98,11 @@ void BM_CatTree(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_CatTree)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+// 1,000 notes fit in the processor's caches and 10,000 do not; from 10,000 to 100,000 both
+// sizes are out of cache, so that step shows how the cost grows with the tree.
+BENCHMARK(BM_CatTree)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CollectionOnly)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LookupsOnly)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_CollectionAndAllLookups)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CollectionAndAllLookups)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

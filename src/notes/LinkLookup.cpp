@@ -140,6 +140,7 @@ TargetMatch FindTarget(const LinkKeyMap& map, const MarkdownFile& linking, std::
   const std::string key = FileNameWithoutExtension(target);
   const NoteList* keyed = map.Find(key);
   if (keyed == nullptr) keyed = map.Find(Platform::ToLower(key));
+  if (keyed != nullptr && keyed->size() == 1) return {keyed->front(), 2};  // the common case, without a copy
   const NoteList byKey = keyed == nullptr ? NoteList{} : Distinct(*keyed);
   if (byKey.size() == 1) return {byKey.front(), 2};
   const NoteList inFolder = GetMarkdownFileAndLines(target, byKey);

@@ -1,6 +1,10 @@
 #include "notes/NoteReader.hpp"
 
+#include <cerrno>
+#include <fstream>
+
 #include "platform/CharacterClass.hpp"
+#include "platform/Error.hpp"
 #include "platform/Utf7.hpp"
 
 namespace Vorlinde::Helpers::HelperMarkdown {
@@ -32,7 +36,12 @@ Platform::DecodedText Decode(std::string_view bytes) {
 }  // namespace
 
 std::optional<NoteEncoding> GetEncoding(const fs::path& file) {
-  return ProbeMark(std::string_view(Platform::ReadAllBytes(file)).substr(0, 4));
+  std::ifstream stream(file, std::ios::binary);
+  if (!stream) Platform::ThrowSystemError(errno, "Could not open", file);
+  char mark[4] = {};
+  stream.read(mark, sizeof mark);
+  if (stream.bad()) Platform::ThrowSystemError(errno, "Could not read", file);
+  return ProbeMark(std::string_view(mark, static_cast<std::size_t>(stream.gcount())));
 }
 
 bool IsValueLine(std::string_view line, std::string_view prefix) {
