@@ -40,9 +40,10 @@ NoteList Filter(const NoteList& notes, Keep keep) {
 
 const NoteList kNoNotes;
 
-// The cascade's steps 2 to 5 narrow by name through the map's indexes; the steps after them
-// narrow the notes that step 5 left. Each of those notes bears the probe in its name, so over
-// the whole collection these steps could only find more notes, never exactly one fewer.
+// The steps after the slug's name narrow only the notes that it left tied. Each of them bears
+// the probe in its name, so the same tests over the whole collection would keep all of them
+// and perhaps more: narrowing the tied notes alone gives the same outcome at a fraction of
+// the cost.
 TargetMatch NarrowTiedNotes(const NoteList& tied, const MarkdownFile& linking) {
   const std::string probe = Folded(tied.front()->MarkdownFile.FileNameWithoutExtension);
   const std::string withExtension = probe + Folded(linking.Extension);
