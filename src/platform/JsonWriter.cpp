@@ -1,0 +1,125 @@
+#include "platform/JsonWriter.hpp"
+
+#include <fmt/format.h>
+
+#include "platform/Unicode.hpp"
+
+namespace Vorlinde::Platform {
+
+namespace {
+
+constexpr std::string_view kLineBreak = "\r\n";
+
+bool NeedsUnicodeEscape(char16_t unit) {
+  if (unit < 0x20 || unit >= 0x7F) return true;
+  switch (unit) {
+    case u'"':
+    case u'&':
+    case u'\'':
+    case u'+':
+    case u'<':
+    case u'>':
+    case u'`':
+      return true;
+    default:
+      return false;
+  }
+}
+
+void AppendQuoted(std::string& out, std::string_view utf8) {
+  out += '"';
+  for (const char16_t unit : ToUtf16(utf8)) {
+    switch (unit) {
+      case u'\\':
+        out += "\\\\";
+        continue;
+      case u'\b':
+        out += "\\b";
+        continue;
+      case u'\t':
+        out += "\\t";
+        continue;
+      case u'\n':
+        out += "\\n";
+        continue;
+      case u'\f':
+        out += "\\f";
+        continue;
+      case u'\r':
+        out += "\\r";
+        continue;
+      default:
+        break;
+    }
+    if (NeedsUnicodeEscape(unit)) {
+      fmt::format_to(std::back_inserter(out), "\\u{:04X}", static_cast<unsigned>(unit));
+    } else {
+      out += static_cast<char>(unit);
+    }
+  }
+  out += '"';
+}
+
+void AppendIndent(std::string& out, int depth) {
+  out += kLineBreak;
+  out.append(static_cast<std::size_t>(depth) * 2, ' ');
+}
+
+void AppendValue(std::string& out, const JsonValue& value, int depth) {
+  switch (value.GetKind()) {
+    case JsonValue::Kind::Null:
+      out += "null";
+      return;
+    case JsonValue::Kind::Boolean:
+      out += value.AsBoolean() ? "true" : "false";
+      return;
+    case JsonValue::Kind::Number:
+      out += value.Text();
+      return;
+    case JsonValue::Kind::String:
+      AppendQuoted(out, value.Text());
+      return;
+    case JsonValue::Kind::Array: {
+      const auto& elements = value.Elements();
+      out += '[';
+      for (std::size_t i = 0; i < elements.size(); ++i) {
+        if (i > 0) out += ',';
+        AppendIndent(out, depth + 1);
+        AppendValue(out, elements[i], depth + 1);
+      }
+      if (!elements.empty()) AppendIndent(out, depth);
+      out += ']';
+      return;
+    }
+    case JsonValue::Kind::Object: {
+      const auto& members = value.Members();
+      out += '{';
+      for (std::size_t i = 0; i < members.size(); ++i) {
+        if (i > 0) out += ',';
+        AppendIndent(out, depth + 1);
+        AppendQuoted(out, members[i].Name);
+        out += ": ";
+        AppendValue(out, members[i].Value, depth + 1);
+      }
+      if (!members.empty()) AppendIndent(out, depth);
+      out += '}';
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+std::string WriteJson(const JsonValue& value) {
+  std::string out;
+  AppendValue(out, value, 0);
+  return out;
+}
+
+std::string QuoteJsonString(std::string_view utf8) {
+  std::string out;
+  AppendQuoted(out, utf8);
+  return out;
+}
+
+}  // namespace Vorlinde::Platform

@@ -1,0 +1,35 @@
+// The one JSON output form of the program, the same in every file it writes:
+//
+//   {
+//     "name": "Caf\u00E9",
+//     "tags": [
+//       "a",
+//       1
+//     ],
+//     "empty": [],
+//     "none": {}
+//   }
+//
+// Two-space indentation per level, CR LF between lines and no line break after the final
+// bracket, ": " after each member name, one array element or member per line, "[]" and "{}"
+// for empty arrays and objects on the line of their member. Strings and member names are
+// escaped alike: backslash as \\, backspace, tab, line feed, form feed and carriage return as
+// \b \t \n \f \r; every other control character, the delete character, every character outside
+// ASCII and each of " & ' + < > ` as \u and four upper-case hex digits of its UTF-16 code unit
+// (a character beyond the basic plane as its two surrogate escapes).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/JsonValue.hpp"
+
+namespace Vorlinde::Platform {
+
+// The document in the form above.
+std::string WriteJson(const JsonValue& value);
+
+// `utf8` escaped as above and put between double quotes. Ill-formed UTF-8 is escaped as U+FFFD.
+std::string QuoteJsonString(std::string_view utf8);
+
+}  // namespace Vorlinde::Platform
