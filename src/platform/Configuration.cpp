@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/Error.hpp"
+#include "platform/TextPieces.hpp"
 
 extern char** environ;
 
@@ -25,16 +26,6 @@ bool StartsWithIgnoreCase(std::string_view text, std::string_view prefix) {
     if (AsciiLower(text[i]) != AsciiLower(prefix[i])) return false;
   }
   return true;
-}
-
-std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to) {
-  std::string out;
-  std::size_t copied = 0;
-  for (std::size_t at = text.find(from); at != std::string_view::npos; at = text.find(from, copied)) {
-    out.append(text.substr(copied, at - copied)).append(to);
-    copied = at + from.size();
-  }
-  return out.append(text.substr(copied));
 }
 
 std::string ScalarText(const nlohmann::json& value) {
