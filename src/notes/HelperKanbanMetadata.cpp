@@ -11,6 +11,7 @@
 #include "platform/FileSystem.hpp"
 #include "platform/Regex.hpp"
 #include "platform/TextFile.hpp"
+#include "platform/TextPieces.hpp"
 #include "platform/Unicode.hpp"
 
 namespace Vorlinde::Helpers::HelperKanbanMetadata {
@@ -33,15 +34,9 @@ const Platform::Regex& InvalidCharacter() {
 
 bool IsColumnLine(std::string_view line) { return line.size() >= 4 && line.starts_with("## "); }
 
-std::size_t Occurrences(std::string_view text, std::string_view part) {
-  std::size_t count = 0;
-  for (std::size_t at = text.find(part); at != std::string_view::npos; at = text.find(part, at + part.size())) ++count;
-  return count;
-}
-
 // A stamped line starts with its ticks, so it is no card line any more.
 bool IsCardLine(std::string_view line) {
-  return line.size() >= 4 && line.starts_with("- [") && line.ends_with(")") && Occurrences(line, "](") == 1;
+  return line.size() >= 4 && line.starts_with("- [") && line.ends_with(")") && Platform::CountOccurrences(line, "](") == 1;
 }
 
 std::string_view LinkTarget(std::string_view cardLine) {
