@@ -14,8 +14,8 @@ namespace Vorlinde::Helpers::HelperMarkdown {
 
 // What a card's own lines say about it.
 struct MarkdownExtra {
-  std::vector<std::string> Assignees;           // the items of every "assigned: " line
-  std::optional<std::string> Effort;            // the last "effort: " line's value
+  std::vector<std::string> Assignees;  // the items of every "assigned: " line
+  std::optional<std::string> Effort;   // the last "effort: " line's value
   std::vector<Models::H2HexColor> H2HexColorCollection;
   std::vector<Models::H2NoCheckboxes> H2NoCheckboxesCollection;
   std::vector<Models::H2WithCheckboxes> H2WithCheckboxesCollection;

@@ -36,7 +36,8 @@ bool IsColumnLine(std::string_view line) { return line.size() >= 4 && line.start
 
 // A stamped line starts with its ticks, so it is no card line any more.
 bool IsCardLine(std::string_view line) {
-  return line.size() >= 4 && line.starts_with("- [") && line.ends_with(")") && Platform::CountOccurrences(line, "](") == 1;
+  return line.size() >= 4 && line.starts_with("- [") && line.ends_with(")") &&
+         Platform::CountOccurrences(line, "](") == 1;
 }
 
 std::string_view LinkTarget(std::string_view cardLine) {
@@ -85,11 +86,10 @@ void UpdateCard(Platform::Logger& logger, const CardEntry& entry, bool addTicks,
   }
   const Models::LineNumber& at = card.LineNumber;
   const std::string status = StatusLine(entry);
-  const std::optional<std::string> paramCase =
-      at.H1 ? std::optional(GetParamCase(card.Lines[*at.H1])) : std::nullopt;
+  const std::optional<std::string> paramCase = at.H1 ? std::optional(GetParamCase(card.Lines[*at.H1])) : std::nullopt;
   if (addTicks) {
-    indexLines[entry.LineIndex] = std::to_string(Platform::Ticks(entry.LastWriteDateTime)) + "~~~" +
-                                  indexLines[entry.LineIndex];
+    indexLines[entry.LineIndex] =
+        std::to_string(Platform::Ticks(entry.LastWriteDateTime)) + "~~~" + indexLines[entry.LineIndex];
   }
   const bool retitled = paramCase && HelperMarkdown::FileNameWithoutExtension(entry.File.native()) != *paramCase;
   if (!at.FrontMatterYamlEnd) throw Error(ErrorKind::NotSupported, "SetMetadata must be executed first!");
@@ -109,9 +109,8 @@ std::string GetParamCase(std::string_view text) {
   std::string dashed(text);
   const std::vector<Platform::RegexMatch> capitals = UpperCase().Matches(text);
   for (auto match = capitals.rbegin(); match != capitals.rend(); ++match) dashed.insert((*match)[0].Index, "-");
-  std::string paramCase = InvalidCharacter().Replace(Platform::ToLower(dashed), [](const Platform::RegexMatch&) {
-    return std::string("-");
-  });
+  std::string paramCase = InvalidCharacter().Replace(Platform::ToLower(dashed),
+                                                     [](const Platform::RegexMatch&) { return std::string("-"); });
   const std::size_t first = paramCase.find_first_not_of('-');
   if (first == std::string::npos) return {};
   return paramCase.substr(first, paramCase.find_last_not_of('-') - first + 1);

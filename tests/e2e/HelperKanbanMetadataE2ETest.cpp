@@ -132,11 +132,10 @@ TEST(KanbanMetadataTest, TextThatIsNotValidIsNeverRewritten) {
   WriteFile(root / "b/a.md", "---\n---\n# a\n");
   Touch(root / "b/a.md", "2023-10-16 09:30:12");
   const RunResult result = RunProgram({(root / "b").string(), "K", "s"});
-  EXPECT_THAT(TaskLines(result), ElementsAre("warn: <" + (root / "b/broken.md").string() +
-                                             "> is not valid text and stays as it is"));
+  EXPECT_THAT(TaskLines(result),
+              ElementsAre("warn: <" + (root / "b/broken.md").string() + "> is not valid text and stays as it is"));
   EXPECT_EQ(ReadFile(root / "b/broken.md"), broken);
-  EXPECT_EQ(ReadFile(root / "b/index.md"),
-            "## Todo\r\n- [broken](broken.md)\r\n638330454120000000~~~- [a](a.md)\r\n");
+  EXPECT_EQ(ReadFile(root / "b/index.md"), "## Todo\r\n- [broken](broken.md)\r\n638330454120000000~~~- [a](a.md)\r\n");
 
   const std::string brokenIndex = "## Todo \xFF\n- [a](a.md)\n";
   WriteFile(root / "c/index.md", brokenIndex);

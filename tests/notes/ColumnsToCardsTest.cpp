@@ -19,11 +19,11 @@ namespace {
 namespace fs = std::filesystem;
 using Platform::Error;
 using Platform::ErrorKind;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
 using Testing::ReadFile;
 using Testing::TempDir;
 using Testing::WriteFile;
-using ::testing::ElementsAre;
-using ::testing::IsEmpty;
 
 MarkdownFileAndLines NoteOf(std::vector<std::string> lines) {
   MarkdownFileAndLines note = Testing::MemoryNote("/notes/card.md", "card", std::move(lines));
@@ -32,9 +32,9 @@ MarkdownFileAndLines NoteOf(std::vector<std::string> lines) {
 }
 
 TEST(GetMarkdownExtraTest, ReadsEffortAssigneesAndRequestedWhereverTheyStand) {
-  const MarkdownExtra extra = GetMarkdownExtra(NoteOf({
-      "---", "effort: 3", "assigned: a, b,,c", "effort: ", "Effort: 4", "requested: 2024-01-31", "---", "# Card",
-      "## Notes", "effort: \"5\"", "assigned: x", "assigned:  , \"y\"", "requested: ", "a"}));
+  const MarkdownExtra extra = GetMarkdownExtra(
+      NoteOf({"---", "effort: 3", "assigned: a, b,,c", "effort: ", "Effort: 4", "requested: 2024-01-31", "---",
+              "# Card", "## Notes", "effort: \"5\"", "assigned: x", "assigned:  , \"y\"", "requested: ", "a"}));
   EXPECT_EQ(extra.Effort, "5");
   EXPECT_THAT(extra.Assignees, ElementsAre("a", "b", "c", "x", "", "y"));
   EXPECT_EQ(extra.RequestedDateTime, "2024-01-31");
@@ -47,9 +47,9 @@ TEST(GetMarkdownExtraTest, ANoteWithoutFrontMatterSaysNothing) {
 }
 
 TEST(GetMarkdownExtraTest, ColourHeadingsAreNoSections) {
-  const MarkdownExtra extra = GetMarkdownExtra(NoteOf({"---", "---", "## #ff0000 Title", "- [ ] hidden",
-                                                       "## ~~#00aa11~~ Done", "## #zz99zz Later",
-                                                       "## Title #123456 more", "## #ff0000Title", "text"}));
+  const MarkdownExtra extra =
+      GetMarkdownExtra(NoteOf({"---", "---", "## #ff0000 Title", "- [ ] hidden", "## ~~#00aa11~~ Done",
+                               "## #zz99zz Later", "## Title #123456 more", "## #ff0000Title", "text"}));
   EXPECT_THAT(extra.H2HexColorCollection,
               ElementsAre(Models::H2HexColor{"Title", "#ff0000"}, Models::H2HexColor{"Done", "#00aa11"},
                           Models::H2HexColor{"Later", "#zz99zz"}, Models::H2HexColor{"Title more", "#123456"}));
@@ -58,13 +58,13 @@ TEST(GetMarkdownExtraTest, ColourHeadingsAreNoSections) {
 }
 
 TEST(GetMarkdownExtraTest, SectionsEndAtTheNextHeadingLikeLine) {
-  const MarkdownExtra extra = GetMarkdownExtra(NoteOf({
-      "---", "---",                                                                 //
-      "## Tasks", "- [ ] a", "- [x] b", "- [X] c", "", "text", "### Sub", "- [ ] d",  //
-      "## Odd items", "* [ ] a", " - [ ] b", "- [ ]", "- [y] c",                      //
-      "## Notes ", "one", "#", "##", "#x", "#é", "two", "#tag word",                  //
-      "## Empty", "", "", "# Next",                                                   //
-      "## Last"}));
+  const MarkdownExtra extra = GetMarkdownExtra(
+      NoteOf({"---",          "---",                                                                        //
+              "## Tasks",     "- [ ] a", "- [x] b",  "- [X] c", "",        "text", "### Sub", "- [ ] d",    //
+              "## Odd items", "* [ ] a", " - [ ] b", "- [ ]",   "- [y] c",                                  //
+              "## Notes ",    "one",     "#",        "##",      "#x",      "#é",   "two",     "#tag word",  //
+              "## Empty",     "",        "",         "# Next",                                              //
+              "## Last"}));
   EXPECT_THAT(extra.H2WithCheckboxesCollection,
               ElementsAre(Models::H2WithCheckboxes{2, "Tasks", 1, 3}, Models::H2WithCheckboxes{0, "Odd items", 1, 1}));
   EXPECT_THAT(extra.H2NoCheckboxesCollection,
@@ -105,7 +105,8 @@ struct Notes {
       if (!summary.empty()) summary += " | ";
       summary += column.Name + ":";
       for (const Models::Card& card : column.Cards) {
-        summary += (&card == &column.Cards.front() ? " " : ", ") + fs::path(card.File).lexically_relative(Root.Path()).string();
+        summary += (&card == &column.Cards.front() ? " " : ", ") +
+                   fs::path(card.File).lexically_relative(Root.Path()).string();
       }
     }
     return summary;
@@ -123,24 +124,35 @@ TEST(GetColumnsToCardsTest, ColumnsOfSmallBoards) {
   } cases[] = {
       {"no board, no Not Linked", {{"a.md", kCard}}, ""},
       {"Index.md is no board", {{"Index.md", std::string(kBoard) + "## Todo\n- [a](a.md)\n"}, {"a.md", kCard}}, ""},
-      {"type kanban is no board", {{"index.md", "---\ntype: kanban\n---\n## Todo\n- [a](a.md)\n"}, {"a.md", kCard}}, ""},
+      {"type kanban is no board",
+       {{"index.md", "---\ntype: kanban\n---\n## Todo\n- [a](a.md)\n"}, {"a.md", kCard}},
+       ""},
       {"the Part's board",
        {{"index.md", std::string(kBoard) + "## Backlog\n- [a](a.md)\n## Done\n- [b](b.md)\n- [c](c.md)\n"},
-        {"a.md", kCard}, {"b.md", "# b\n"}, {"c.md", kCard}, {"further.md", kCard}, {"plain.md", "# plain\n"}},
+        {"a.md", kCard},
+        {"b.md", "# b\n"},
+        {"c.md", kCard},
+        {"further.md", kCard},
+        {"plain.md", "# plain\n"}},
        "Backlog: a.md | Done: b.md, c.md | Not Linked: further.md, index.md"},
       {"short and blank-edged column names",
        {{"index.md", std::string(kBoard) + "## Todo\n- [a](a.md)\n## A\n- [b](b.md)\n## Done  \n- [c](c.md)\n"
                                            "##  Done\n- [d](d.md)\n## Empty\n"},
-        {"a.md", kCard}, {"b.md", kCard}, {"c.md", kCard}, {"d.md", kCard}},
+        {"a.md", kCard},
+        {"b.md", kCard},
+        {"c.md", kCard},
+        {"d.md", kCard}},
        "Todo: a.md | A: b.md | Done: c.md |  Done: d.md | Not Linked: index.md"},
       {"lines that are no card lines",
        {{"index.md", std::string(kBoard) + "- [a](a.md)\n## Todo\n- [a](a.md) [b](b.md)\n- [a](a.md) \n- [a](\n"
                                            "[b](b.md)\n"},
-        {"a.md", kCard}, {"b.md", kCard}},
+        {"a.md", kCard},
+        {"b.md", kCard}},
        "Todo: b.md | Not Linked: a.md, index.md"},
       {"targets resolve like keys",
        {{"board/index.md", "---\ntype: Kanban\n---\n## Todo\n- [a](./tasks/../tasks/a.md)\n- [b](../b.md)\n"},
-        {"board/tasks/a.md", "# a\n"}, {"b.md", "# b\n"}},
+        {"board/tasks/a.md", "# a\n"},
+        {"b.md", "# b\n"}},
        "Todo: board/tasks/a.md, b.md | Not Linked: board/index.md"},
       {"a board without front matter is not unlinked",
        {{"index.md", "# Board\ntype: Kanban\n## Todo\n- [a](a.md)\n"}, {"a.md", kCard}},
@@ -148,7 +160,9 @@ TEST(GetColumnsToCardsTest, ColumnsOfSmallBoards) {
       {"several boards share Not Linked",
        {{"index.md", std::string(kBoard) + "## Todo\n- [a](a.md)\n"},
         {"sub/index.md", std::string(kBoard) + "## Later\n- [b](../b.md)\n"},
-        {"a.md", kCard}, {"b.md", kCard}, {"c.md", kCard}},
+        {"a.md", kCard},
+        {"b.md", kCard},
+        {"c.md", kCard}},
        "Todo: a.md | Later: b.md | Not Linked: c.md, index.md, sub/index.md"},
   };
   for (const auto& c : cases) {
@@ -166,23 +180,34 @@ TEST(GetColumnsToCardsTest, LinksThatNameNoFreeNoteAndRepeatedColumnsFail) {
   } cases[] = {
       {"a note linked twice in one column",
        {{"index.md", std::string(kBoard) + "## Todo\n- [a](a.md)\n- [a](a.md)\n"}, {"a.md", kCard}},
-       ErrorKind::NotSupported, ""},
+       ErrorKind::NotSupported,
+       ""},
       {"a note linked in two columns",
        {{"index.md", std::string(kBoard) + "## Todo\n- [a](a.md)\n## Done\n- [a](a.md)\n"}, {"a.md", kCard}},
-       ErrorKind::NotSupported, ""},
-      {"an image", {{"index.md", std::string(kBoard) + "## Todo\n- [i](i.png)\n"}, {"i.png", "png"}},
-       ErrorKind::NotSupported, ""},
-      {"a blank as %20", {{"index.md", std::string(kBoard) + "## Todo\n- [a](a%20b.md)\n"}, {"a b.md", kCard}},
-       ErrorKind::NotSupported, ""},
-      {"another letter case", {{"index.md", std::string(kBoard) + "## Todo\n- [a](A.md)\n"}, {"a.md", kCard}},
-       ErrorKind::NotSupported, ""},
+       ErrorKind::NotSupported,
+       ""},
+      {"an image",
+       {{"index.md", std::string(kBoard) + "## Todo\n- [i](i.png)\n"}, {"i.png", "png"}},
+       ErrorKind::NotSupported,
+       ""},
+      {"a blank as %20",
+       {{"index.md", std::string(kBoard) + "## Todo\n- [a](a%20b.md)\n"}, {"a b.md", kCard}},
+       ErrorKind::NotSupported,
+       ""},
+      {"another letter case",
+       {{"index.md", std::string(kBoard) + "## Todo\n- [a](A.md)\n"}, {"a.md", kCard}},
+       ErrorKind::NotSupported,
+       ""},
       {"a column named twice",
        {{"index.md", std::string(kBoard) + "## Todo\n- [a](a.md)\n## Todo \n- [b](b.md)\n"},
-        {"a.md", kCard}, {"b.md", kCard}},
-       ErrorKind::DuplicateKey, "An item with the same key has already been added. Key: Todo"},
+        {"a.md", kCard},
+        {"b.md", kCard}},
+       ErrorKind::DuplicateKey,
+       "An item with the same key has already been added. Key: Todo"},
       {"a column Not Linked beside unlinked notes",
        {{"index.md", std::string(kBoard) + "## Not Linked\n- [a](a.md)\n"}, {"a.md", kCard}},
-       ErrorKind::DuplicateKey, "An item with the same key has already been added. Key: Not Linked"},
+       ErrorKind::DuplicateKey,
+       "An item with the same key has already been added. Key: Not Linked"},
   };
   for (const auto& c : cases) {
     const Notes notes(c.tree);
@@ -367,13 +392,15 @@ constexpr const char* kExpectedFile = R"json({
 })json";
 
 const Tree kFullBoard = {
-    {"index.md", "---\ntype: \"Kanban\"\n---\n## Backlog\n- [A](tasks/a.md)\n## Done + Gone\n- [B](tasks/b.md)\n"
-                 "- [C](./tasks/c.md)\n## Empty\n"},
+    {"index.md",
+     "---\ntype: \"Kanban\"\n---\n## Backlog\n- [A](tasks/a.md)\n## Done + Gone\n- [B](tasks/b.md)\n"
+     "- [C](./tasks/c.md)\n## Empty\n"},
     {"other.md", "---\n---\n# Other\n"},
     {"plain.md", "# Plain\n"},
-    {"tasks/a.md", "---\neffort: \"5\"\nassigned: ann, \"bob\",,\nrequested: 2024-01-31\nstatus: \"1-Backlog\"\n---\n"
-                   "# Caf\xC3\xA9 & co\n## #ff0000 Red\n- [ ] hidden\n## Tasks\n- [ ] one\n- [x] two\n\ntext\n### Sub\n"
-                   "- [ ] three\n"},
+    {"tasks/a.md",
+     "---\neffort: \"5\"\nassigned: ann, \"bob\",,\nrequested: 2024-01-31\nstatus: \"1-Backlog\"\n---\n"
+     "# Caf\xC3\xA9 & co\n## #ff0000 Red\n- [ ] hidden\n## Tasks\n- [ ] one\n- [x] two\n\ntext\n### Sub\n"
+     "- [ ] three\n"},
     {"tasks/b.md", "# B\n"},
     {"tasks/c.md", "---\ntype: task\n---\n## Notes\nfirst\nsecond\n"},
 };
@@ -406,8 +433,7 @@ TEST(SaveColumnToCardsTest, NeedsBothAStartAndADestination) {
   const Notes notes(Tree{{"a.md", kCard}});
   const NoteCollection collection = notes.Collection();
   const fs::path out = notes.Input_.Destination.value();
-  for (const Input& input : {Input{notes.Input_.Source, std::nullopt, out},
-                             Input{notes.Input_.Source, fs::path(), out},
+  for (const Input& input : {Input{notes.Input_.Source, std::nullopt, out}, Input{notes.Input_.Source, fs::path(), out},
                              Input{notes.Input_.Source, notes.Input_.Source, std::nullopt},
                              Input{notes.Input_.Source, notes.Input_.Source, fs::path()}}) {
     try {

@@ -35,21 +35,21 @@ TEST(GetCollectionFromIndexTest, TakesTheExistingCardsUnderTheirNumberedColumns)
   TempDir board;
   for (const char* card : {"a.md", "b.md", "c d.md", "tasks/e.md"}) WriteFile(board / card, "x\n");
   const std::vector<std::string> index = {
-      "- [a](a.md)",              // 0: above the first column
-      "## Todo ",                 // 1: column 1, its trailing blank kept
-      "- [a](a.md)",              // 2
-      "- [gone](gone.md)",        // 3: no such file
-      "### Sub",                  // 4: no column
-      "- [b](b.md) ",             // 5: ends with a blank
-      "- [c](c%20d.md)",          // 6: "%20" names no file
-      "## ",                      // 7: too short for a column
-      "## Done",                  // 8: column 2
-      "- [b](b.md) [a](a.md)",    // 9: two links
+      "- [a](a.md)",                       // 0: above the first column
+      "## Todo ",                          // 1: column 1, its trailing blank kept
+      "- [a](a.md)",                       // 2
+      "- [gone](gone.md)",                 // 3: no such file
+      "### Sub",                           // 4: no column
+      "- [b](b.md) ",                      // 5: ends with a blank
+      "- [c](c%20d.md)",                   // 6: "%20" names no file
+      "## ",                               // 7: too short for a column
+      "## Done",                           // 8: column 2
+      "- [b](b.md) [a](a.md)",             // 9: two links
       "638330454120000000~~~- [b](b.md)",  // 10: stamped
-      "* [b](b.md)",              // 11: no "- [" item
-      "- [e](tasks/e.md)",        // 12
-      "- [a again](a.md)",        // 13: the same card a second time
-      "- [folder](tasks)",        // 14: a folder is no card
+      "* [b](b.md)",                       // 11: no "- [" item
+      "- [e](tasks/e.md)",                 // 12
+      "- [a again](a.md)",                 // 13: the same card a second time
+      "- [folder](tasks)",                 // 14: a folder is no card
   };
   const std::vector<CardEntry> entries = GetCollectionFromIndex(board.Path(), index);
   ASSERT_EQ(entries.size(), 3u);
