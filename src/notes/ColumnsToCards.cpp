@@ -3,6 +3,7 @@
 #include <system_error>
 #include <unordered_set>
 
+#include "notes/BoardLines.hpp"
 #include "notes/NoteReader.hpp"
 #include "platform/CharacterClass.hpp"
 #include "platform/Error.hpp"
@@ -85,14 +86,9 @@ void AddAssignees(std::string_view items, MarkdownExtra& extra) {
 
 // A link line of a board names one card: one link, closed at the end of the line.
 std::optional<std::string_view> CardTarget(std::string_view line) {
-  if (Platform::CountOccurrences(line, "](") != 1 || !line.ends_with(")") || CharacterCount(line) < 5) {
-    return std::nullopt;
-  }
-  const std::string_view after = line.substr(line.find("](") + 2);
-  return after.substr(0, after.size() - 1);
+  if (CharacterCount(line) < 5) return std::nullopt;
+  return SingleLinkTarget(line);
 }
-
-bool IsColumnHeading(std::string_view line) { return line.size() >= 4 && line.starts_with("## "); }
 
 bool IsBoard(const MarkdownFileAndLines& note) {
   std::error_code ignored;

@@ -48,10 +48,10 @@ class ColumnMap {
 // The columns of every board of `collection` (a note named "index" of type "Kanban" whose
 // file exists) with the cards its link lines name, in board and line order, followed, when
 // there was a board, by the column "Not Linked" with every note with front matter that no
-// board links (the boards themselves among them). A column without cards is left out.
+// board links (a board with front matter among them). A column without cards is left out.
 // Raises a not-supported error without a message for a link that names no note of the
 // collection or a note an earlier link took, and a duplicate-key error for a column name
-// that has already been used. Reads no file.
+// that has already been used. Reads no file; only asks whether each board's file exists.
 ColumnMap GetColumnsToCards(const Input& input, const NoteCollection& collection);
 
 // Writes the columns of `collection`, which must have been read with the force flag so that

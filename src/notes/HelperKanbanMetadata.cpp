@@ -1,9 +1,9 @@
 #include "notes/HelperKanbanMetadata.hpp"
 
-#include <algorithm>
 #include <optional>
 #include <system_error>
 
+#include "notes/BoardLines.hpp"
 #include "notes/FileNameSlug.hpp"
 #include "notes/HelperMarkdownInput.hpp"
 #include "notes/NoteReader.hpp"
@@ -11,7 +11,6 @@
 #include "platform/FileSystem.hpp"
 #include "platform/Regex.hpp"
 #include "platform/TextFile.hpp"
-#include "platform/TextPieces.hpp"
 #include "platform/Unicode.hpp"
 
 namespace Vorlinde::Helpers::HelperKanbanMetadata {
@@ -32,18 +31,10 @@ const Platform::Regex& InvalidCharacter() {
   return regex;
 }
 
-bool IsColumnLine(std::string_view line) { return line.size() >= 4 && line.starts_with("## "); }
-
 // A stamped line starts with its ticks, so it is no card line any more.
-bool IsCardLine(std::string_view line) {
-  return line.size() >= 4 && line.starts_with("- [") && line.ends_with(")") &&
-         Platform::CountOccurrences(line, "](") == 1;
-}
-
-std::string_view LinkTarget(std::string_view cardLine) {
-  std::string_view target = cardLine.substr(cardLine.find("](") + 2);
-  target.remove_suffix(1);
-  return target;
+std::optional<std::string_view> CardTarget(std::string_view line) {
+  if (!line.starts_with("- [")) return std::nullopt;
+  return HelperMarkdown::SingleLinkTarget(line);
 }
 
 // As a missing card is passed over without a word, so is one that cannot even be asked about.
@@ -151,16 +142,16 @@ std::vector<CardEntry> GetCollectionFromIndex(const fs::path& folder, const std:
   int columnNumber = 0;
   for (std::size_t i = 0; i < indexLines.size(); ++i) {
     const std::string_view line = indexLines[i];
-    if (IsColumnLine(line)) {
+    if (HelperMarkdown::IsColumnHeading(line)) {
       column = std::string(line.substr(3));
       ++columnNumber;
       continue;
     }
-    if (!column || !IsCardLine(line)) continue;
-    const std::string_view target = LinkTarget(line);
-    fs::path file = folder / target;
+    const std::optional<std::string_view> target = column ? CardTarget(line) : std::nullopt;
+    if (!target) continue;
+    fs::path file = folder / *target;
     if (!IsExistingFile(file)) continue;
-    RequireInsideBoard(folder, file, target);
+    RequireInsideBoard(folder, file, *target);
     const Platform::Timestamp lastWrite = Platform::GetLastWriteTime(file);
     entries.push_back({*column, std::move(file), columnNumber, i, lastWrite});
   }

@@ -2,6 +2,7 @@
 // the first step of note repair on a ".kanbn" folder).
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
