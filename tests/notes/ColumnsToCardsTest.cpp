@@ -127,7 +127,7 @@ TEST(GetColumnsToCardsTest, ColumnsOfSmallBoards) {
       {"type kanban is no board",
        {{"index.md", "---\ntype: kanban\n---\n## Todo\n- [a](a.md)\n"}, {"a.md", kCard}},
        ""},
-      {"the Part's board",
+      {"a board with two columns beside further notes",
        {{"index.md", std::string(kBoard) + "## Backlog\n- [a](a.md)\n## Done\n- [b](b.md)\n- [c](c.md)\n"},
         {"a.md", kCard},
         {"b.md", "# b\n"},
