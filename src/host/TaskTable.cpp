@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "notes/HelperKanbanMetadata.hpp"
 #include "platform/Error.hpp"
 #include "tools/HelperDeleteEmptyDirectories.hpp"
 #include "tools/HelperFindReplace.hpp"
@@ -36,6 +37,7 @@ const TaskEntry kTasks[] = {
     {ConsoleKey::H, [](TaskRun& r) { HelperHardcodedFileSearchAndSort::HardcodedFileSearchAndSort(r.Logger, r.Folder(), Platform::SearchDepth::TopOnly); }},
     {ConsoleKey::I, [](TaskRun& r) { HelperSaveOrCopyContents::IgnoreCaseAndRenameFilesToLowercase(r.Logger, r.Folder()); }},
     {ConsoleKey::J, [](TaskRun& r) { HelperPackageFilesByDate::SetDateFromJsonEntry(r.Logger, r.Folder(), Platform::SearchDepth::AllLevels); }},
+    {ConsoleKey::K, [](TaskRun& r) { HelperKanbanMetadata::SetMetadata(r.Logger, r.Settings, r.Folder(), true); }},
     {ConsoleKey::L, [](TaskRun& r) { HelperLogMerge::LogMerge(r.Folder()); }},
     {ConsoleKey::O, [](TaskRun& r) { HelperFindReplace::UpdateTnsNames(r.Logger, r.Args); }},
     {ConsoleKey::R, [](TaskRun& r) { HelperRenameToOldMoveDeleteOldMerge::RenameToOldMoveDeleteOld(r.Logger, r.Folder()); }},

@@ -44,6 +44,15 @@ std::optional<NoteEncoding> GetEncoding(const fs::path& file) {
   return ProbeMark(std::string_view(mark, static_cast<std::size_t>(stream.gcount())));
 }
 
+std::string_view TrimQuotedValue(std::string_view value) {
+  value = Platform::TrimWhiteSpace(value);
+  if (!value.empty() && (value.front() == '"' || value.back() == '"')) {
+    while (!value.empty() && value.front() == '"') value.remove_prefix(1);
+    while (!value.empty() && value.back() == '"') value.remove_suffix(1);
+  }
+  return value;
+}
+
 bool IsValueLine(std::string_view line, std::string_view prefix) {
   return line.size() > prefix.size() && line.starts_with(prefix);
 }
@@ -83,12 +92,7 @@ std::pair<std::string, std::string> GetTypeAndH1(const Models::AppSettings& sett
                                                  const Models::LineNumber& lineNumber) {
   std::string type = settings.DefaultNoteType();
   if (lineNumber.Type) {
-    std::string_view value = Platform::TrimWhiteSpace(std::string_view(lines.at(*lineNumber.Type)).substr(5));
-    if (!value.empty() && (value.front() == '"' || value.back() == '"')) {
-      while (!value.empty() && value.front() == '"') value.remove_prefix(1);
-      while (!value.empty() && value.back() == '"') value.remove_suffix(1);
-    }
-    type = std::string(value);
+    type = std::string(TrimQuotedValue(std::string_view(lines.at(*lineNumber.Type)).substr(5)));
   }
   std::string title = lineNumber.H1 ? lines.at(*lineNumber.H1).substr(2) : defaultTitle;
   return {std::move(type), std::move(title)};

@@ -42,6 +42,11 @@ std::pair<std::string, std::string> GetTypeAndH1(const Models::AppSettings& sett
                                                  const std::vector<std::string>& lines,
                                                  const Models::LineNumber& lineNumber);
 
+// `value` without white space at both ends and then, when what remains begins or ends with a
+// double quote, without the double quotes at both ends: how a front-matter value is read. A view
+// into `value`.
+std::string_view TrimQuotedValue(std::string_view value);
+
 // True for a line of the note that holds the value of `prefix` ("type: ", "created: ", ...):
 // it starts with the prefix and has at least one character after it.
 bool IsValueLine(std::string_view line, std::string_view prefix);
