@@ -91,7 +91,8 @@ void UpdateCard(Platform::Logger& logger, const CardEntry& entry, bool addTicks,
   } else {
     card.Lines.insert(card.Lines.begin() + *at.FrontMatterYamlEnd, status);
   }
-  Platform::ReplaceFile(entry.File, Platform::TerminateLines(card.Lines));
+  // In place once complete: a card keeps its creation time, which note repair stamps.
+  Platform::WriteAllText(entry.File, Platform::TerminateLines(card.Lines));
 }
 
 }  // namespace
@@ -167,7 +168,7 @@ void SetMetadata(Platform::Logger& logger, const Models::AppSettings&, const fs:
   std::vector<std::string> indexLines = ReadIndex(index, addTicks);
   const std::vector<CardEntry> entries = GetCollectionFromIndex(folder, indexLines);
   for (const CardEntry& entry : entries) UpdateCard(logger, entry, addTicks, indexLines);
-  if (addTicks) Platform::ReplaceFile(index, Platform::TerminateLines(indexLines));
+  if (addTicks) Platform::WriteAllText(index, Platform::TerminateLines(indexLines));
 }
 
 }  // namespace Vorlinde::Helpers::HelperKanbanMetadata

@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "e2e/TaskOutput.hpp"
@@ -60,6 +62,21 @@ TEST(KanbanMetadataTest, WritesStatusLinesAndHeadingsAndStampsTheIndex) {
   EXPECT_EQ(board.Read("tasks/no-status.md"), "---\r\ntype: task\r\nstatus: \"2-Doing  \"\r\n---\r\n# No status\r\n");
   EXPECT_THAT(Tree(board.Folder), ElementsAre("index.md", "tasks/", "tasks/done-right.md", "tasks/early.md",
                                               "tasks/fix-login.md", "tasks/no-status.md"));
+}
+
+TEST(KanbanMetadataTest, RewrittenCardsAndTheIndexKeepTheirIdentity) {
+  Board board;
+  // Written in place, a file keeps its inode and with it its creation time.
+  const auto inode = [](const fs::path& file) {
+    struct stat info {};
+    stat(file.c_str(), &info);
+    return info.st_ino;
+  };
+  const auto card = inode(board.Folder / "tasks/fix-login.md");
+  const auto index = inode(board.Folder / "index.md");
+  RunProgram({board.Folder.string(), "K", "s"});
+  EXPECT_EQ(inode(board.Folder / "tasks/fix-login.md"), card);
+  EXPECT_EQ(inode(board.Folder / "index.md"), index);
 }
 
 TEST(KanbanMetadataTest, AStampedCardIsLeftAloneByTheNextRun) {
