@@ -172,12 +172,15 @@ class SlugLinks {
 int CircularReference(Platform::Logger& logger, const NoteCollection& collection) {
   return RewriteNotes(collection, [&](const MarkdownFile& note, Lines& lines) {
     const std::string& stem = note.FileNameWithoutExtension;
+    const std::string wiki = "[[" + stem + "]]";
+    const std::string aliased = "[[" + stem + "|" + stem + "]]";
+    const std::string markdown = "[" + stem + "](" + note.FileName + ")";
     const std::string struck = "~~" + note.FileName + "~~";
     bool changed = false;
-    for (std::string& line : lines) changed |= ReplaceIn(line, "[[" + stem + "]]", struck);
-    for (std::string& line : lines) changed |= ReplaceIn(line, "[[" + stem + "|" + stem + "]]", struck);
+    for (std::string& line : lines) changed |= ReplaceIn(line, wiki, struck);
+    for (std::string& line : lines) changed |= ReplaceIn(line, aliased, struck);
     for (std::string& line : lines) {
-      if (!ReplaceIn(line, "[" + stem + "](" + note.FileName + ")", struck)) continue;
+      if (!ReplaceIn(line, markdown, struck)) continue;
       logger.Information("circular reference for <{file}>", note.FileName);
       changed = true;
     }
