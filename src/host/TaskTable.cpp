@@ -3,6 +3,8 @@
 #include <functional>
 
 #include "notes/HelperKanbanMetadata.hpp"
+#include "notes/HugoCopy.hpp"
+#include "notes/MarkdownWikiLinkVerification.hpp"
 #include "platform/Error.hpp"
 #include "tools/HelperDeleteEmptyDirectories.hpp"
 #include "tools/HelperFindReplace.hpp"
@@ -26,6 +28,16 @@ struct TaskEntry {
   std::function<void(TaskRun&)> Run;
 };
 
+// A board's cards get their status before the repair, which then sees them as the board has them.
+void RepairNotes(TaskRun& r) {
+  const std::filesystem::path folder = r.Folder();
+  std::error_code notAFolder;
+  if (folder.native().ends_with(".kanbn") && std::filesystem::is_directory(folder, notAFolder)) {
+    HelperKanbanMetadata::SetMetadata(r.Logger, r.Settings, folder, false);
+  }
+  HelperMarkdown::MarkdownWikiLinkVerification(r.Settings, r.Logger, r.Args);
+}
+
 // Read top to bottom like the menu; a key that is missing here has no task built yet.
 const TaskEntry kTasks[] = {
     {ConsoleKey::A, [](TaskRun& r) { HelperSaveOrCopyContents::SaveOrCopyContents(r.Logger, r.Folder(), ConsoleKey::A); }},
@@ -39,10 +51,12 @@ const TaskEntry kTasks[] = {
     {ConsoleKey::J, [](TaskRun& r) { HelperPackageFilesByDate::SetDateFromJsonEntry(r.Logger, r.Folder(), Platform::SearchDepth::AllLevels); }},
     {ConsoleKey::K, [](TaskRun& r) { HelperKanbanMetadata::SetMetadata(r.Logger, r.Settings, r.Folder(), true); }},
     {ConsoleKey::L, [](TaskRun& r) { HelperLogMerge::LogMerge(r.Folder()); }},
+    {ConsoleKey::M, [](TaskRun& r) { RepairNotes(r); }},
     {ConsoleKey::O, [](TaskRun& r) { HelperFindReplace::UpdateTnsNames(r.Logger, r.Args); }},
     {ConsoleKey::R, [](TaskRun& r) { HelperRenameToOldMoveDeleteOldMerge::RenameToOldMoveDeleteOld(r.Logger, r.Folder()); }},
     {ConsoleKey::S, [](TaskRun& r) { HelperZipFilesBy::SetDateFromZipEntry(r.Logger, r.Folder(), Platform::SearchDepth::AllLevels); }},
     {ConsoleKey::T, [](TaskRun& r) { HelperTooLong::UpdateDateVerifyAndGetTicksDirectories(r.Logger, r.Settings, r.Folder()); }},
+    {ConsoleKey::U, [](TaskRun& r) { HelperMarkdown::MarkdownConvertLinksForHugo(r.Settings, r.Logger, r.Args); }},
     {ConsoleKey::W, [](TaskRun&) { throw Platform::Error(Platform::ErrorKind::Plain); }},
     {ConsoleKey::Y, [](TaskRun& r) { HelperZipFilesBy::ZipFilesByDirectoryWithFile(r.Logger, r.Folder()); }},
     {ConsoleKey::Z, [](TaskRun& r) { HelperZipFilesBy::ZipFilesByDate(r.Logger, r.Folder(), Platform::SearchDepth::TopOnly, ""); }},

@@ -1,0 +1,50 @@
+#include "notes/MarkdownWikiLinkVerification.hpp"
+
+#include <functional>
+
+#include "notes/ColumnsToCards.hpp"
+#include "notes/FrontMatterAndH1.hpp"
+#include "notes/HelperMarkdownInput.hpp"
+#include "notes/JsonFriendlyFrontMatter.hpp"
+#include "notes/LinkRepairPasses.hpp"
+#include "notes/NoteCollection.hpp"
+#include "notes/Outline.hpp"
+#include "notes/OutputFolder.hpp"
+
+namespace Vorlinde::Helpers::HelperMarkdown {
+
+namespace {
+
+bool Given(const std::optional<std::filesystem::path>& folder) { return folder && !folder->empty(); }
+
+}  // namespace
+
+void MarkdownWikiLinkVerification(const Models::AppSettings& settings, Platform::Logger& logger,
+                                  const std::vector<std::string>& args) {
+  const Input input = GetInput(args);
+  const bool writeOutputs = Given(input.StartAt) && Given(input.Destination);
+  if (writeOutputs) RefuseDestinationAmongNotes(input);
+  using Pass = std::function<int(const NoteCollection&)>;
+  const Pass passes[] = {
+      [&](const NoteCollection& c) { return SetFrontMatterAndH1(settings, c); },
+      [](const NoteCollection& c) { return ConvertFrontMatterToJsonFriendly(c); },
+      [&](const NoteCollection& c) { return CircularReference(logger, c); },
+      [](const NoteCollection& c) { return FindReplace(c); },
+      [&](const NoteCollection& c) { return ConvertToRelativePath(logger, c); },
+      [&](const NoteCollection& c) { return ConvertFileToSlugName(settings, logger, c); },
+  };
+  NoteCollection collection = GetRelativeToCollection(settings, input, false);
+  for (const Pass& pass : passes) {
+    const int updated = pass(collection);
+    if (updated == 0) continue;
+    // The next pass must see the notes as this one left them on disk.
+    collection = GetRelativeToCollection(settings, input, false);
+    logger.Information("{updated} Markdown file(s) were updated", updated);
+  }
+  if (!writeOutputs) return;
+  const NoteCollection everyNote = GetRelativeToCollection(settings, input, true);
+  Write(input, GetRecursiveLines(settings, input, logger, everyNote));
+  SaveColumnToCards(input, everyNote);
+}
+
+}  // namespace Vorlinde::Helpers::HelperMarkdown

@@ -1,0 +1,179 @@
+// The four link passes of note repair on small note trees: what each line becomes, which
+// files are renamed, and what is logged.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "notes/LinkRepairPasses.hpp"
+#include "notes/NoteFixtures.hpp"
+#include "platform/Error.hpp"
+#include "support/CapturedLog.hpp"
+#include "support/ProgramRun.hpp"
+
+namespace Vorlinde::Helpers::HelperMarkdown {
+namespace {
+
+namespace fs = std::filesystem;
+using Files = std::map<std::string, std::string>;
+using Testing::CapturedLog;
+using Testing::ReadFile;
+using Testing::ReadTree;
+using Testing::TempDir;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+void WriteTree(const TempDir& dir, const Files& files) {
+  for (const auto& [name, content] : files) Testing::WriteFile(dir / name, content);
+}
+
+// The files below `dir` with their contents, notes and other files alike.
+Files ReadBack(const TempDir& dir) {
+  Files files;
+  for (const std::string& name : Testing::Tree(dir.Path())) {
+    if (!name.ends_with("/")) files[name] = ReadFile(dir / name);
+  }
+  return files;
+}
+
+TEST(CircularReferenceTest, StrikesTheThreeFormsOfASelfLinkAndLogsTheMarkdownOne) {
+  TempDir dir;
+  WriteTree(dir, {{"a.md", "see [[a]] and [a](a.md)\n[[a|a]]\n[[a|other]] [A](a.md)\n"}, {"b.md", "[[a]]\n"}});
+  CapturedLog log;
+  EXPECT_EQ(CircularReference(log.Logger(), ReadTree(dir.Path())), 1);
+  EXPECT_EQ(ReadFile(dir / "a.md"), "see ~~a.md~~ and ~~a.md~~\r\n~~a.md~~\r\n[[a|other]] [A](a.md)\r\n");
+  EXPECT_EQ(ReadFile(dir / "b.md"), "[[a]]\n");
+  EXPECT_THAT(log.Lines(), ElementsAre("info: circular reference for <a.md>"));
+  EXPECT_EQ(CircularReference(log.Logger(), ReadTree(dir.Path())), 0);
+}
+
+TEST(ConvertToRelativePathTest, WikiLinksBecomeRelativeMarkdownLinks) {
+  TempDir dir;
+  WriteTree(dir, {{"notes/a.md",
+                   "Due: [[2023-10 plan|the plan]] today\n"
+                   "[[x]] and [[y]]\n"
+                   "[[Nowhere]]\n"
+                   "[[K-T/card]] [[K-A/old]]\n"},
+                  {"notes/projects/2023-10 plan.md", "\n# October plan\n"},
+                  {"notes/.kanbn/Tasks/card.md", "---\n---\n\n# The card\n"},
+                  {"x.md", "\n# X\n"},
+                  {"y.md", "\n# Y\n"}});
+  CapturedLog log;
+  EXPECT_EQ(FindReplace(ReadTree(dir.Path())), 1);
+  EXPECT_EQ(ConvertToRelativePath(log.Logger(), ReadTree(dir.Path())), 1);
+  EXPECT_EQ(ReadFile(dir / "notes/a.md"),
+            "Due: [October plan](projects/2023-10 plan.md) today\r\n"
+            "[[x]] and [[y]]\r\n"
+            "[[Nowhere]]\r\n"
+            "[[.kanbn/Tasks/card]] [[.kanbn/Archive/old]]\r\n");
+  // The line with two links is left whole, so the card's link is resolved only when alone.
+  EXPECT_THAT(log.Lines(), ElementsAre("info: Didn't find [[Nowhere]] in <a>"));
+  WriteTree(dir, {{"notes/b.md", "[[K-T/card]]\n"}});
+  EXPECT_EQ(FindReplace(ReadTree(dir.Path())), 1);
+  EXPECT_EQ(ConvertToRelativePath(log.Logger(), ReadTree(dir.Path())), 1);
+  EXPECT_EQ(ReadFile(dir / "notes/b.md"), "[The card](.kanbn/Tasks/card.md)\r\n");
+}
+
+TEST(ConvertFileToSlugNameTest, LinksTakeTheTargetsTitleAndPathAndRenameWhatTheyName) {
+  const struct {
+    const char* what;
+    Files before;
+    Files after;
+    std::vector<std::string> log;
+  } cases[] = {
+      {"canonical name, new text",
+       {{"a.md", "See [the plan](project-plan.md) today\n"}, {"project-plan.md", "\n# Project plan\n"}},
+       {{"a.md", "See [Project plan](project-plan.md) today\r\n"}, {"project-plan.md", "\n# Project plan\n"}},
+       {}},
+      {"a name with blanks is renamed to its slug, and the link names the new file",
+       {{"a.md", "See [the plan](Project Plan.md) today\n"}, {"Project Plan.md", "\n# Project plan\n"}},
+       {{"a.md", "See [Project plan](project-plan.md) today\r\n"}, {"project-plan.md", "\n# Project plan\n"}},
+       {}},
+      {"capitals are lower-cased; the fragment stays",
+       {{"a.md", "[r](sub/Readme.md#setup)\n"}, {"sub/Readme.md", "\n# Read me\n"}},
+       {{"a.md", "[Read me](sub/readme.md#setup)\r\n"}, {"sub/readme.md", "\n# Read me\n"}},
+       {}},
+      {"a link in the wrong case finds the note without a rename",
+       {{"a.md", "[p](plan.md)\n"}, {"Plan.md", "\n# Plan\n"}},
+       {{"a.md", "[Plan](Plan.md)\r\n"}, {"Plan.md", "\n# Plan\n"}},
+       {}},
+      {"a canonical link changes nothing, and no name needs a slug",
+       {{"a.md", "[Read me](readme.md)\n"}, {"readme.md", "\n# Read me\n"}},
+       {{"a.md", "[Read me](readme.md)\n"}, {"readme.md", "\n# Read me\n"}},
+       {}},
+      {"a slug name already taken leaves line and files",
+       {{"a.md", "[x](My Note.md)\n[p](p.md)\n"}, {"My Note.md", "\n# Mine\n"}, {"my-note.md", "\n# Other\n"},
+        {"p.md", "\n# P\n"}},
+       {{"a.md", "[x](My Note.md)\r\n[P](p.md)\r\n"}, {"My Note.md", "\n# Mine\n"}, {"my-note.md", "\n# Other\n"},
+        {"p.md", "\n# P\n"}},
+       {}},
+      {"an image beside a note of its stem is neither linked to the note nor renamed (the rename form then renames the note)",
+       {{"a.md", "![pic](Diagram.PNG)\n"}, {"Diagram.md", "\n# Diagram\n"}, {"Diagram.PNG", "png"}},
+       {{"a.md", "![pic](Diagram.PNG)\n"}, {"diagram.md", "\n# Diagram\n"}, {"Diagram.PNG", "png"}},
+       {}},
+      {"a renamed note is missing under its old name",
+       {{"a.md", "[x](Gone Note.md)\n"}, {"gone-note.md", "\n# Gone\n"}},
+       {{"a.md", "[x](Gone Note.md)\n"}, {"gone-note.md", "\n# Gone\n"}},
+       {"info: Didn't find <{root}/Gone Note.md>"}},
+      {"unresolved, outside, in-page and doubled links stay",
+       {{"a.md", "[n](nothing.md)\n[w](http://x/A B.md)\n[h](#Top)\n[p](Plan.md) [q](Plan.md)\n"},
+        {"Plan.md", "\n# Plan\n"}},
+       {{"a.md", "[n](nothing.md)\n[w](http://x/A B.md)\n[h](#Top)\n[p](Plan.md) [q](Plan.md)\n"},
+        {"plan.md", "\n# Plan\n"}},
+       {"info: Didn't find [n](nothing.md) in <a>"}},
+      {"the board's index keeps its links",
+       {{"b.kanbn/index.md", "[c](Card One.md)\n"}, {"b.kanbn/Card One.md", "\n# Card\n"}},
+       {{"b.kanbn/index.md", "[c](Card One.md)\n"}, {"b.kanbn/card-one.md", "\n# Card\n"}},
+       {}},
+      {"a note linking itself is renamed once and written under its new name",
+       {{"Readme.md", "\n# Read me\n[me](Readme.md)\n"}},
+       {{"readme.md", "\r\n# Read me\r\n[Read me](readme.md)\r\n"}},
+       {}},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    WriteTree(dir, c.before);
+    CapturedLog log;
+    ConvertFileToSlugName(Testing::NoteSettings(), log.Logger(), ReadTree(dir.Path()));
+    EXPECT_EQ(ReadBack(dir), c.after) << c.what;
+    std::vector<std::string> expectedLog;
+    for (std::string line : c.log) {
+      const std::size_t hole = line.find("{root}");
+      if (hole != std::string::npos) line.replace(hole, 6, dir.Path().string());
+      expectedLog.push_back(line);
+    }
+    EXPECT_EQ(log.Lines(), expectedLog) << c.what;
+  }
+}
+
+TEST(ConvertFileToSlugNameTest, TheRenameFormRunsWhenNoLinkChangedAndStaysInsideTheStartAtFolder) {
+  TempDir dir;
+  WriteTree(dir, {{"work/My Note.md", "\n# Mine\n"}, {"work/Ok.MD", "x\n"}, {"home/Other Note.md", "\n# O\n"}});
+  CapturedLog log;
+  const NoteCollection notes = GetRelativeToCollection(
+      Testing::NoteSettings(), GetInput({dir.Path().string(), "-s", (dir / "work").string()}), false);
+  EXPECT_EQ(ConvertFileToSlugName(Testing::NoteSettings(), log.Logger(), notes), 2);
+  EXPECT_EQ(ReadBack(dir), (Files{{"home/Other Note.md", "\n# O\n"}, {"work/my-note.md", "\n# Mine\n"}, {"work/ok.md", "x\n"}}));
+  EXPECT_THAT(log.Lines(), IsEmpty());
+}
+
+TEST(ConvertFileToSlugNameTest, ALinkFromInsideTheStartAtFolderRenamesTheNoteOutsideIt) {
+  TempDir dir;
+  WriteTree(dir, {{"work/a.md", "[o](../home/Other Note.md)\n"}, {"home/Other Note.md", "\n# O\n"}});
+  CapturedLog log;
+  const NoteCollection notes = GetRelativeToCollection(
+      Testing::NoteSettings(), GetInput({dir.Path().string(), "-s", (dir / "work").string()}), false);
+  EXPECT_EQ(ConvertFileToSlugName(Testing::NoteSettings(), log.Logger(), notes), 1);
+  EXPECT_EQ(ReadBack(dir), (Files{{"home/other-note.md", "\n# O\n"}, {"work/a.md", "[O](../home/other-note.md)\r\n"}}));
+}
+
+TEST(ConvertFileToSlugNameTest, ARenameOntoAnotherNoteOfTheSlugNameFailsAndKeepsBoth) {
+  TempDir dir;
+  WriteTree(dir, {{"Readme.md", "\n# Upper\n"}, {"readme.md", "\n# Lower\n"}});
+  CapturedLog log;
+  EXPECT_THROW(ConvertFileToSlugName(Testing::NoteSettings(), log.Logger(), ReadTree(dir.Path())), Platform::Error);
+  EXPECT_EQ(ReadBack(dir), (Files{{"Readme.md", "\n# Upper\n"}, {"readme.md", "\n# Lower\n"}}));
+}
+
+}  // namespace
+}  // namespace Vorlinde::Helpers::HelperMarkdown
