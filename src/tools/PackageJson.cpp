@@ -1,6 +1,5 @@
 #include "tools/PackageJson.hpp"
 
-#include <charconv>
 #include <chrono>
 
 #include <nlohmann/json.hpp>
@@ -16,12 +15,14 @@ using Json = nlohmann::json;
 
 constexpr std::int64_t kTicksAtUnixEpoch = 621'355'968'000'000'000;
 
-// Reads the digits of `text` from `at`, exactly `count` of them.
+// Reads the digits of `text` from `at`, exactly `count` of them; a sign is not a digit.
 std::optional<int> Digits(std::string_view text, std::size_t& at, std::size_t count) {
   if (at + count > text.size()) return std::nullopt;
   int value = 0;
-  const auto [end, error] = std::from_chars(text.data() + at, text.data() + at + count, value);
-  if (error != std::errc() || end != text.data() + at + count) return std::nullopt;
+  for (const char c : text.substr(at, count)) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
   at += count;
   return value;
 }
