@@ -155,10 +155,14 @@ class SlugLinks {
       Logger_.Information("Didn't find <{file}>", full);
       return std::nullopt;
     }
-    if (Platform::EntryExists(slugPath)) return std::nullopt;
-    Platform::Move(noteFile, slugPath);
-    Moved_[noteFile] = slugPath;
-    return before + Relative(slugPath, note.Directory) + after;
+    // The rename changes the note's name only: a link whose folder differs in letter case names
+    // another folder where case matters, and the note must not move there.
+    const fs::path renamed = fs::path(noteFile).parent_path() / FileNameSlug(name);
+    if (renamed == current) return newLine;
+    if (Platform::EntryExists(renamed)) return std::nullopt;
+    Platform::Move(noteFile, renamed);
+    Moved_[noteFile] = renamed;
+    return before + Relative(renamed, note.Directory) + after;
   }
 
   const Models::AppSettings& Settings_;

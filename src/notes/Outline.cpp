@@ -14,6 +14,9 @@ namespace fs = std::filesystem;
 
 // Deeper than this, a cycle of links is assumed and the descent stops.
 constexpr std::size_t kDeepestIndent = 15;
+// A note whose links lead back into its own descent more than once repeats at every level, so
+// its outline grows as a power of its links; past this many lines it is cut off like a cycle.
+constexpr std::size_t kMostLines = 32767;
 
 std::string LastSegment(const std::string& folder) { return fs::path(folder).filename().native(); }
 
@@ -27,6 +30,7 @@ class OutlineBuilder {
   std::vector<std::string> Build(const MarkdownFileAndLines& note) {
     std::string indent;
     std::vector<std::string> output;
+    Cut_ = false;
     SetRecursiveLines(note.MarkdownFile.FileNameWithoutExtension, note.MarkdownFile, note.Lines, indent, output);
     return output;
   }
@@ -39,8 +43,11 @@ class OutlineBuilder {
     const std::string prefix = indent;
     bool fenced = false;
     for (const std::string& line : lines) {
-      if (indent.size() > kDeepestIndent) {
+      if (Cut_) break;
+      if (indent.size() > kDeepestIndent || output.size() >= kMostLines) {
         output.emplace_back("```Error```");
+        // Every level above stops as well: the one line marks the whole cut.
+        Cut_ = output.size() >= kMostLines;
         break;
       }
       if (line.empty()) continue;
@@ -84,6 +91,7 @@ class OutlineBuilder {
   const Models::AppSettings& Settings_;
   Platform::Logger& Logger_;
   const LinkKeyMap Map_;
+  bool Cut_ = false;  // the outline being built reached its most lines
 };
 
 }  // namespace

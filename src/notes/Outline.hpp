@@ -23,7 +23,8 @@ struct Outline {
 // its own depth (but for the heading that repeats its title), fenced code is left out, and a
 // line with one local link is followed by the outline of the note it resolves to; a link that
 // resolves to nothing is kept with "???" in front and logged ("Didn't find {line} in <{file}>").
-// Below 15 levels a note's outline is cut off with the line "```Error```".
+// Below 15 levels a note's outline is cut off with the line "```Error```", and so is the whole
+// outline once it holds 32767 lines.
 std::vector<Outline> GetRecursiveLines(const Models::AppSettings& settings, const Input& input,
                                        Platform::Logger& logger, const NoteCollection& collection);
 

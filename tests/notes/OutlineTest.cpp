@@ -69,5 +69,21 @@ TEST(OutlineTest, ALongChainStopsBelowFifteenLevelsWithOneErrorLine) {
   EXPECT_EQ(outlines[0].Lines, expected);
 }
 
+TEST(OutlineTest, NotesThatLinkBackMoreThanOnceAreCutOffOnceTheOutlineIsLong) {
+  // Each note links the other twice, so every level doubles the lines below it.
+  TempDir dir;
+  WriteFile(dir / "start/a.md", "x\n# a\n[b](b.md)\n[b again](b.md)\n");
+  WriteFile(dir / "start/b.md", "x\n# b\n[a](a.md)\n[a again](a.md)\n");
+  CapturedLog log;
+  const std::vector<Outline> outlines = Outlines(dir, "start", log);
+  ASSERT_EQ(outlines.size(), 2u);
+  for (const Outline& outline : outlines) {
+    ASSERT_EQ(outline.Lines.size(), 32768u);
+    EXPECT_EQ(outline.Lines.back(), "```Error```");
+  }
+  EXPECT_EQ(outlines[0].Lines[0], "[b](b.md)");
+  EXPECT_EQ(outlines[0].Lines[1], "\t[a](a.md)");
+}
+
 }  // namespace
 }  // namespace Vorlinde::Helpers::HelperMarkdown
