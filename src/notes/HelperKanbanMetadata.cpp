@@ -5,6 +5,7 @@
 
 #include "notes/BoardLines.hpp"
 #include "notes/FileNameSlug.hpp"
+#include "notes/FrontMatterBlock.hpp"
 #include "notes/HelperMarkdownInput.hpp"
 #include "notes/NoteReader.hpp"
 #include "platform/Error.hpp"
@@ -83,13 +84,17 @@ void UpdateCard(Platform::Logger& logger, const CardEntry& entry, bool addTicks,
         std::to_string(Platform::Ticks(entry.LastWriteDateTime)) + "~~~" + indexLines[entry.LineIndex];
   }
   const bool retitled = paramCase && HelperMarkdown::FileNameWithoutExtension(entry.File.native()) != *paramCase;
-  if (!at.FrontMatterYamlEnd) throw Error(ErrorKind::NotSupported, "SetMetadata must be executed first!");
+  // Only what stands between the opening and closing "---" lines is front matter: a rule in the
+  // body of a card without front matter must not take a status line, nor a body "status: " line.
+  const std::optional<std::size_t> closing = HelperMarkdown::FrontMatterClosingLine(card.Lines, at);
+  if (!closing) throw Error(ErrorKind::NotSupported, "SetMetadata must be executed first!");
+  const std::optional<std::size_t> statusLine = HelperMarkdown::LastValueLine(card.Lines, 1, *closing, "status: ");
   if (retitled) card.Lines[*at.H1] = "# " + *paramCase;
-  if (at.Status) {
-    if (!retitled && card.Lines[*at.Status] == status) return;
-    card.Lines[*at.Status] = status;
+  if (statusLine) {
+    if (!retitled && card.Lines[*statusLine] == status) return;
+    card.Lines[*statusLine] = status;
   } else {
-    card.Lines.insert(card.Lines.begin() + *at.FrontMatterYamlEnd, status);
+    card.Lines.insert(card.Lines.begin() + static_cast<std::ptrdiff_t>(*closing), status);
   }
   // In place once complete: a card keeps its creation time, which note repair stamps.
   Platform::WriteAllText(entry.File, Platform::TerminateLines(card.Lines));

@@ -127,6 +127,22 @@ TEST(KanbanMetadataTest, ACardWithoutFrontMatterStopsTheStepAndNoStampSurvives) 
   EXPECT_EQ(ReadFile(root / "b/index.md"), index);
 }
 
+TEST(KanbanMetadataTest, TheStatusGoesOnlyIntoFrontMatter) {
+  TempDir root;
+  WriteFile(root / "b/index.md", "## Todo\n- [ruled](ruled.md)\n- [body](body.md)\n");
+  // A rule under a line of text is no front matter, and a body line that reads "status: " is text.
+  WriteFile(root / "b/body.md", "---\ntype: task\n---\n# body\nstatus: done by hand\n");
+  WriteFile(root / "b/ruled.md", "Intro\n---\n# ruled\n");
+  const RunResult result = RunProgram({(root / "b").string(), "K", "s"});
+  EXPECT_EQ(TaskLines(result).front(), "fail: SetMetadata must be executed first!");
+  EXPECT_EQ(ReadFile(root / "b/ruled.md"), "Intro\n---\n# ruled\n");
+
+  WriteFile(root / "b/index.md", "## Todo\n- [body](body.md)\n");
+  RunProgram({(root / "b").string(), "K", "s"});
+  EXPECT_EQ(ReadFile(root / "b/body.md"),
+            "---\r\ntype: task\r\nstatus: \"1-Todo\"\r\n---\r\n# body\r\nstatus: done by hand\r\n");
+}
+
 TEST(KanbanMetadataTest, ACardOutsideTheBoardStopsTheStepBeforeAnyWrite) {
   TempDir root;
   const std::string index = "## Todo\n- [a](a.md)\n- [out](../out.md)\n";
