@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/FileSystem.hpp"
@@ -57,12 +58,25 @@ void RenameToOldMoveDeleteOld(Platform::Logger& logger, const fs::path& folder) 
   const std::vector<fs::path> moveFiles = Platform::GetFiles(folder);
   logger.Information("<{moveFiles.Length}> to move", moveFiles.size());
   std::vector<fs::path> deleteFiles;
+  // Where each set-aside file is in deleteFiles, by the name it has now.
+  std::unordered_map<std::string, std::size_t> setAside;
   for (const fs::path& file : moveFiles) {
     const fs::path destination = checkDirectory / file.filename();
     if (FileIsAt(destination)) {
       const fs::path old = OldName(destination);
       Platform::Move(destination, old);
-      deleteFiles.push_back(old);
+      // The file at the destination may itself be one set aside earlier in this run (a.txt went
+      // to a.txt.old, and now a.txt.old arrives): it goes on under its new name, and the file
+      // that takes its old name is one of the user's, never to be deleted.
+      if (const auto earlier = setAside.find(destination.native()); earlier != setAside.end()) {
+        const std::size_t at = earlier->second;
+        setAside.erase(earlier);
+        deleteFiles[at] = old;
+        setAside.emplace(old.native(), at);
+      } else {
+        setAside.emplace(old.native(), deleteFiles.size());
+        deleteFiles.push_back(old);
+      }
     }
     Platform::Move(file, destination);
   }
