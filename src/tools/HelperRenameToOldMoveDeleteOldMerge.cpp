@@ -7,6 +7,7 @@
 
 #include "platform/FileSystem.hpp"
 #include "platform/Retry.hpp"
+#include "platform/Unicode.hpp"
 
 namespace Vorlinde::Helpers::HelperRenameToOldMoveDeleteOldMerge {
 
@@ -18,11 +19,18 @@ constexpr int kDeleteAttempts = 32767;
 constexpr std::chrono::milliseconds kDeletePause{500};
 
 // The folder path without its last character. Nothing to move into when that leaves no name
-// (a one-character folder would otherwise feed its parent).
+// (a one-character folder would otherwise feed its parent). A name ending in "é" loses the
+// whole character, not its last byte.
 fs::path ShorterSibling(const fs::path& folder) {
   std::string text = folder.native();
-  if (!text.empty()) text.pop_back();
-  return text;
+  if (text.empty()) return text;
+  if (!Platform::IsValidUtf8(text)) {
+    text.pop_back();
+    return text;
+  }
+  std::u32string characters = Platform::DecodeUtf8(text);
+  characters.pop_back();
+  return Platform::EncodeUtf8(characters);
 }
 
 bool IsSiblingFolder(const fs::path& folder, const fs::path& target) {

@@ -43,6 +43,15 @@ TEST(MoveToShorterSiblingTest, AnOldFileOfTheSourceIsMovedNotDeleted) {
   EXPECT_EQ(ReadFile(root / "Reports" / "a.txt.old"), "kept notes");
 }
 
+TEST(MoveToShorterSiblingTest, AFolderEndingInALetterOutsideAsciiFeedsTheFolderWithoutIt) {
+  TempDir root;
+  WriteFile(root / "Berichté" / "a.txt", "a");
+  fs::create_directories(root / "Bericht");
+  const RunResult result = RunProgram({(root / "Berichté").string(), "R", "s"});
+  EXPECT_THAT(TaskLines(result), ElementsAre("info: <1> to move", "info: <0> to delete"));
+  EXPECT_EQ(ReadFile(root / "Bericht" / "a.txt"), "a");
+}
+
 TEST(MoveToShorterSiblingTest, WithoutTheSiblingNothingMoves) {
   TempDir root;
   WriteFile(root / "Reports_" / "a.txt", "a");
