@@ -54,33 +54,34 @@ void RemoveEmptyFolder(const fs::path& folder) {
 }
 
 // Removes the empty folders at or below `folder` (never `folder` itself when it has
-// sub-folders: a later sweep takes it once they are gone), recording each in `removed`.
-void Sweep(const std::optional<OldFiles>& old, const fs::path& folder, std::vector<fs::path>& removed) {
+// sub-folders: a later sweep takes it once they are gone), setting `removed` when it removes one.
+// A flag, not a list of the removed folders: the sub-folders of one folder share what they
+// removed, and a list that each of them copied whole would grow with the square of their number.
+void Sweep(const std::optional<OldFiles>& old, const fs::path& folder, bool& removed) {
   const std::vector<fs::path> subFolders = Platform::GetDirectories(folder);
   if (old) DeleteOldFiles(*old, folder);
   if (subFolders.empty()) {
     if (Platform::GetFiles(folder).empty()) {
       RemoveEmptyFolder(folder);
-      removed.push_back(folder);
+      removed = true;
     }
     return;
   }
-  std::vector<fs::path> scratch;
+  bool removedBelow = false;
   for (const fs::path& subFolder : subFolders) {
-    Sweep(old, subFolder, scratch);
-    removed.insert(removed.end(), scratch.begin(), scratch.end());
-    if (!scratch.empty() && Platform::IsRealDirectory(subFolder)) Sweep(old, subFolder, removed);
+    Sweep(old, subFolder, removedBelow);
+    removed = removed || removedBelow;
+    if (removedBelow && Platform::IsRealDirectory(subFolder)) Sweep(old, subFolder, removed);
   }
 }
 
 void SweepInPasses(const std::optional<OldFiles>& old, const fs::path& entry) {
-  std::vector<fs::path> removed;
   for (int pass = 1; pass <= kMaximumPasses; ++pass) {
     std::error_code ignored;
     if (!fs::is_directory(entry, ignored)) return;
-    removed.clear();
+    bool removed = false;
     Sweep(old, entry, removed);
-    if (removed.empty()) return;
+    if (!removed) return;
   }
 }
 

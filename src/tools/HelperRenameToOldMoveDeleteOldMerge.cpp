@@ -2,10 +2,12 @@
 
 #include <chrono>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/FileSystem.hpp"
 #include "platform/Retry.hpp"
+#include "platform/Unicode.hpp"
 
 namespace Vorlinde::Helpers::HelperRenameToOldMoveDeleteOldMerge {
 
@@ -17,11 +19,18 @@ constexpr int kDeleteAttempts = 32767;
 constexpr std::chrono::milliseconds kDeletePause{500};
 
 // The folder path without its last character. Nothing to move into when that leaves no name
-// (a one-character folder would otherwise feed its parent).
+// (a one-character folder would otherwise feed its parent). A name ending in "é" loses the
+// whole character, not its last byte.
 fs::path ShorterSibling(const fs::path& folder) {
   std::string text = folder.native();
-  if (!text.empty()) text.pop_back();
-  return text;
+  if (text.empty()) return text;
+  if (!Platform::IsValidUtf8(text)) {
+    text.pop_back();
+    return text;
+  }
+  std::u32string characters = Platform::DecodeUtf8(text);
+  characters.pop_back();
+  return Platform::EncodeUtf8(characters);
 }
 
 bool IsSiblingFolder(const fs::path& folder, const fs::path& target) {
@@ -57,12 +66,25 @@ void RenameToOldMoveDeleteOld(Platform::Logger& logger, const fs::path& folder) 
   const std::vector<fs::path> moveFiles = Platform::GetFiles(folder);
   logger.Information("<{moveFiles.Length}> to move", moveFiles.size());
   std::vector<fs::path> deleteFiles;
+  // Where each set-aside file is in deleteFiles, by the name it has now.
+  std::unordered_map<std::string, std::size_t> setAside;
   for (const fs::path& file : moveFiles) {
     const fs::path destination = checkDirectory / file.filename();
     if (FileIsAt(destination)) {
       const fs::path old = OldName(destination);
       Platform::Move(destination, old);
-      deleteFiles.push_back(old);
+      // The file at the destination may itself be one set aside earlier in this run (a.txt went
+      // to a.txt.old, and now a.txt.old arrives): it goes on under its new name, and the file
+      // that takes its old name is one of the user's, never to be deleted.
+      if (const auto earlier = setAside.find(destination.native()); earlier != setAside.end()) {
+        const std::size_t at = earlier->second;
+        setAside.erase(earlier);
+        deleteFiles[at] = old;
+        setAside.emplace(old.native(), at);
+      } else {
+        setAside.emplace(old.native(), deleteFiles.size());
+        deleteFiles.push_back(old);
+      }
     }
     Platform::Move(file, destination);
   }

@@ -133,6 +133,12 @@ void IgnoreCaseAndRenameFilesToLowercase(Platform::Logger& logger, const fs::pat
   int filesRenamed = 0;
   for (const fs::path& file : Platform::GetFiles(folder)) {
     const std::string name = file.filename().string();
+    // A name in some other encoding (a Latin-1 "caf\xE9") cannot be lower-cased as text: the
+    // attempt would put replacement characters in place of its bytes.
+    if (!Platform::IsValidUtf8(name)) {
+      logger.Warning("<{file}> keeps its name: it is not UTF-8 text", file);
+      continue;
+    }
     const std::string lowercase = Platform::ToLower(name);
     if (lowercase == name) continue;
     // Only the name changes: the folder part is the one the user chose, spelled as given.

@@ -29,6 +29,29 @@ TEST(MoveToShorterSiblingTest, AReplacedFileGoesOldAndIsDeletedOnceItsReplacemen
   EXPECT_EQ(ReadFile(root / "Reports" / "c.txt"), "untouched");
 }
 
+// The source's own a.txt.old arrives after a.txt has pushed the old a.txt to that name: only
+// the file that was set aside is deleted, the one moved in under its name stays.
+TEST(MoveToShorterSiblingTest, AnOldFileOfTheSourceIsMovedNotDeleted) {
+  TempDir root;
+  WriteFile(root / "Reports_" / "a.txt", "new a");
+  WriteFile(root / "Reports_" / "a.txt.old", "kept notes");
+  WriteFile(root / "Reports" / "a.txt", "old a");
+  const RunResult result = RunProgram({(root / "Reports_").string(), "R", "s"});
+  EXPECT_THAT(TaskLines(result), ElementsAre("info: <2> to move", "info: <1> to delete"));
+  EXPECT_THAT(Tree(root.Path()), ElementsAre("Reports/", "Reports/a.txt", "Reports/a.txt.old", "Reports_/"));
+  EXPECT_EQ(ReadFile(root / "Reports" / "a.txt"), "new a");
+  EXPECT_EQ(ReadFile(root / "Reports" / "a.txt.old"), "kept notes");
+}
+
+TEST(MoveToShorterSiblingTest, AFolderEndingInALetterOutsideAsciiFeedsTheFolderWithoutIt) {
+  TempDir root;
+  WriteFile(root / "Berichté" / "a.txt", "a");
+  fs::create_directories(root / "Bericht");
+  const RunResult result = RunProgram({(root / "Berichté").string(), "R", "s"});
+  EXPECT_THAT(TaskLines(result), ElementsAre("info: <1> to move", "info: <0> to delete"));
+  EXPECT_EQ(ReadFile(root / "Bericht" / "a.txt"), "a");
+}
+
 TEST(MoveToShorterSiblingTest, WithoutTheSiblingNothingMoves) {
   TempDir root;
   WriteFile(root / "Reports_" / "a.txt", "a");

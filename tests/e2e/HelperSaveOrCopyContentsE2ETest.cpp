@@ -125,5 +125,20 @@ TEST(LowercaseTest, RenamesFileNamesOnlyAndNeverOntoAnExistingFile) {
                           "info: 2(s) renamed"));
 }
 
+// File names are bytes: one written in Latin-1 is no UTF-8 text and keeps every byte.
+TEST(LowercaseTest, ANameThatIsNotUtf8KeepsItsBytes) {
+  TempDir root;
+  const fs::path folder = root / "Latin";
+  const std::string upper = "Caf\xE9.TXT";
+  const std::string lower = "caf\xE9.txt";
+  WriteFile(folder / upper, "upper");
+  WriteFile(folder / lower, "lower");
+  const RunResult result = RunProgram({folder.string(), "I", "s"});
+  EXPECT_THAT(Tree(folder), ElementsAre(upper, lower));
+  EXPECT_THAT(TaskLines(result), ElementsAre("warn: <" + (folder / upper).string() + "> keeps its name: it is not UTF-8 text",
+                                             "warn: <" + (folder / lower).string() + "> keeps its name: it is not UTF-8 text",
+                                             "info: 0(s) renamed"));
+}
+
 }  // namespace
 }  // namespace Vorlinde::Testing

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdlib>
 
@@ -49,6 +53,36 @@ TEST(EmptyFoldersTest, NestedEmptyFoldersGoWithTheRoot) {
   CapturedLog log;
   RemoveEmpty(log, root);
   EXPECT_FALSE(fs::exists(root));
+}
+
+// Thousands of empty folders side by side (a cache, a spool): the clean-up must need memory by
+// their number, not by its square. Run in a child whose address space is capped, so that a
+// clean-up that outgrows it ends with an allocation failure instead of taking the machine's
+// memory. The sanitizer runtime reserves far more address space than any cap allows.
+TEST(EmptyFoldersTest, ManyEmptySiblingsAreRemovedWithinBoundedMemory) {
+  TempDir temp;
+  const fs::path root = temp / "spool";
+  WriteFile(root / "keep" / "file.txt", "x");
+  for (int i = 0; i < 2000; ++i) fs::create_directories(root / "keep" / "sub" / std::to_string(i));
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+#ifndef __SANITIZE_ADDRESS__
+    const rlimit cap{512L << 20, 512L << 20};
+    setrlimit(RLIMIT_AS, &cap);
+#endif
+    try {
+      CapturedLog log;
+      RemoveEmpty(log, root);
+    } catch (...) {
+      _exit(1);
+    }
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  EXPECT_EQ(Tree(root), (std::vector<std::string>{"keep/", "keep/file.txt"}));
 }
 
 TEST(EmptyFoldersTest, SymbolicLinksAreNeitherFollowedNorRemoved) {
