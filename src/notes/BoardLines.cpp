@@ -1,6 +1,6 @@
 #include "notes/BoardLines.hpp"
 
-#include "platform/TextPieces.hpp"
+#include "platform/OrdinalText.hpp"
 
 namespace Vorlinde::Helpers::HelperMarkdown {
 

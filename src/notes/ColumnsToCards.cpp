@@ -11,7 +11,7 @@
 #include "platform/JsonWriter.hpp"
 #include "platform/Regex.hpp"
 #include "platform/TextFile.hpp"
-#include "platform/TextPieces.hpp"
+#include "platform/OrdinalText.hpp"
 #include "platform/Unicode.hpp"
 
 namespace Vorlinde::Helpers::HelperMarkdown {

@@ -1,6 +1,6 @@
 #include "notes/FileNameSlug.hpp"
 
-#include "platform/TextPieces.hpp"
+#include "platform/OrdinalText.hpp"
 #include "platform/Unicode.hpp"
 
 namespace Vorlinde::Helpers::HelperMarkdown {

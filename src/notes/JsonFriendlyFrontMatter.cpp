@@ -10,7 +10,7 @@
 #include "platform/JsonReader.hpp"
 #include "platform/JsonWriter.hpp"
 #include "platform/TextFile.hpp"
-#include "platform/TextPieces.hpp"
+#include "platform/OrdinalText.hpp"
 #include "platform/Unicode.hpp"
 
 namespace Vorlinde::Helpers::HelperMarkdown {

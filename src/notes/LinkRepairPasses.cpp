@@ -12,7 +12,7 @@
 #include "notes/LocalLink.hpp"
 #include "platform/FileSystem.hpp"
 #include "platform/TextFile.hpp"
-#include "platform/TextPieces.hpp"
+#include "platform/OrdinalText.hpp"
 #include "platform/Unicode.hpp"
 
 namespace Vorlinde::Helpers::HelperMarkdown {

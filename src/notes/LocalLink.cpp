@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/TextPieces.hpp"
+#include "platform/OrdinalText.hpp"
 #include "platform/Unicode.hpp"
 
 namespace Vorlinde::Helpers::HelperMarkdown {

@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/Error.hpp"
-#include "platform/TextPieces.hpp"
+#include "platform/OrdinalText.hpp"
 
 extern char** environ;
 

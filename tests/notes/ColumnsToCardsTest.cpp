@@ -9,7 +9,7 @@
 #include "notes/NoteReader.hpp"
 #include "platform/Error.hpp"
 #include "platform/JsonReader.hpp"
-#include "platform/TextPieces.hpp"
+#include "platform/OrdinalText.hpp"
 #include "support/ProgramRun.hpp"
 #include "support/ScopedTimeZone.hpp"
 

@@ -1,4 +1,4 @@
-#include "platform/TextPieces.hpp"
+#include "platform/OrdinalText.hpp"
 
 namespace Vorlinde::Platform {
 
