@@ -12,22 +12,9 @@ namespace Vorlinde::Testing {
 namespace {
 
 namespace fs = std::filesystem;
-using Files = std::map<std::string, std::string>;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
-
-void WriteTree(const fs::path& root, const Files& files) {
-  for (const auto& [name, content] : files) WriteFile(root / name, content);
-}
-
-Files ReadBack(const fs::path& root) {
-  Files files;
-  for (const std::string& name : Tree(root)) {
-    if (!name.ends_with("/")) files[name] = ReadFile(root / name);
-  }
-  return files;
-}
 
 const Files kNotes = {
     {"a/b.md", "See [c](../c.md).\n[pdf](doc.pdf)\n"},
@@ -40,28 +27,28 @@ const Files kNotes = {
 TEST(HugoCopyTest, EveryNoteIsCopiedWithItsLocalLinksFromTheNotesRoot) {
   for (const std::string trailing : {"", "/"}) {
     TempDir root;
-    WriteTree(root / "notes", kNotes);
+    WriteFiles(root / "notes", kNotes);
     const RunResult result = RunProgram({(root / "notes").string() + trailing, "U", "-d", (root / "site").string(), "s"});
     EXPECT_THAT(TaskLines(result), IsEmpty()) << trailing;
-    EXPECT_EQ(ReadBack(root / "site"),
+    EXPECT_EQ(ReadFiles(root / "site"),
               (Files{{"a/b.md", "See [c](c).\r\n[pdf](a/doc.pdf)\r\n"},
                      {"c.md", "x\r\n"},
                      {"x.md",
                       "[y](y)\r\n[two](a.md) [links](b.md)\r\n[web](https://example.org/x.md)\r\n[part](a/b#goals)\r\n"
                       "[here](#top)\r\n"}}))
         << trailing;
-    EXPECT_EQ(ReadBack(root / "notes"), kNotes) << trailing;
+    EXPECT_EQ(ReadFiles(root / "notes"), kNotes) << trailing;
   }
 }
 
 TEST(HugoCopyTest, WithAStartAtFolderOnlyItsNotesAreCopied) {
   TempDir root;
-  WriteTree(root / "notes", kNotes);
+  WriteFiles(root / "notes", kNotes);
   WriteFile(root / "site/old.md", "stays");
   const RunResult result = RunProgram(
       {(root / "notes").string(), "U", "-s", (root / "notes/a").string(), "-d", (root / "site").string(), "s"});
   EXPECT_THAT(TaskLines(result), IsEmpty());
-  EXPECT_EQ(ReadBack(root / "site"), (Files{{"a/b.md", "See [c](c).\r\n[pdf](a/doc.pdf)\r\n"}, {"old.md", "stays"}}));
+  EXPECT_EQ(ReadFiles(root / "site"), (Files{{"a/b.md", "See [c](c).\r\n[pdf](a/doc.pdf)\r\n"}, {"old.md", "stays"}}));
 }
 
 TEST(HugoCopyTest, ErrorsOfTheInputAndOfTheNotesLeaveNothingWritten) {
@@ -93,17 +80,17 @@ TEST(HugoCopyTest, ErrorsOfTheInputAndOfTheNotesLeaveNothingWritten) {
       for (std::size_t hole; (hole = text.find("{root}")) != std::string::npos;) text.replace(hole, 6, root.Path().string());
       return text;
     };
-    WriteTree(root / "notes", c.notes);
+    WriteFiles(root / "notes", c.notes);
     std::vector<std::string> args = {(root / "notes").string(), "U"};
     for (const std::string& arg : c.args) args.push_back(fill(arg));
     args.push_back("s");
-    const Files before = ReadBack(root.Path());
+    const Files before = ReadFiles(root.Path());
     const RunResult result = RunProgram(args);
     EXPECT_THAT(TaskLines(result), ElementsAre(HasSubstr("fail: " + fill(c.failure)), HasSubstr("   at "))) << c.what;
     fs::remove_all(root / "site");
     fs::remove_all(root / "notes/site");
     fs::remove_all(root / "notes/a/site");
-    EXPECT_EQ(ReadBack(root.Path()), before) << c.what;
+    EXPECT_EQ(ReadFiles(root.Path()), before) << c.what;
   }
 }
 

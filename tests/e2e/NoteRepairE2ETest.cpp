@@ -12,24 +12,11 @@ namespace Vorlinde::Testing {
 namespace {
 
 namespace fs = std::filesystem;
-using Files = std::map<std::string, std::string>;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
 const fs::path kFoamDocs = fs::path(VORLINDE_CORPUS_DIR) / "notes" / "foam-docs";
-
-void WriteTree(const fs::path& root, const Files& files) {
-  for (const auto& [name, content] : files) WriteFile(root / name, content);
-}
-
-Files ReadBack(const fs::path& root) {
-  Files files;
-  for (const std::string& name : Tree(root)) {
-    if (!name.ends_with("/")) files[name] = ReadFile(root / name);
-  }
-  return files;
-}
 
 // Every note last written on the same day, as if the repair followed the day's edits.
 void TouchNotes(const fs::path& root, const std::string& date) {
@@ -44,7 +31,7 @@ const std::string kStamps =
 TEST(NoteRepairTest, EveryPassInTurnThenASecondRunChangesNothing) {
   TempDir root;
   const fs::path notes = root / "notes";
-  WriteTree(notes, {{"plan.md",
+  WriteFiles(notes, {{"plan.md",
                      "---\nstatus: draft\n---\n\n# Project plan\nSelf: [[plan]]\nSee [[ideas|my ideas]] today.\n"
                      "Web: [site](https://example.org/A B.md)\n"},
                     {"ideas.md", "Some ideas\n[more](Big Ideas.md#top)\n[[Nowhere]]\n"},
@@ -71,17 +58,17 @@ TEST(NoteRepairTest, EveryPassInTurnThenASecondRunChangesNothing) {
            "---\r\n\r\n# Project plan\r\nSelf: ~~plan.md~~\r\nSee [ideas](ideas.md) today.\r\n"
            "Web: [site](https://example.org/A B.md)\r\n"},
   };
-  EXPECT_EQ(ReadBack(notes), repaired);
+  EXPECT_EQ(ReadFiles(notes), repaired);
 
   TouchNotes(notes, "2023-10-16 18:00:00");
   const RunResult second = RunProgram({notes.string(), "M", "s"});
   EXPECT_THAT(TaskLines(second), ElementsAre("info: Didn't find [[Nowhere]] in <ideas>"));
-  EXPECT_EQ(ReadBack(notes), repaired);
+  EXPECT_EQ(ReadFiles(notes), repaired);
 }
 
 TEST(NoteRepairTest, WithAStartAtFolderAndADestinationTheOutlinesAreWritten) {
   TempDir root;
-  WriteTree(root / "notes", {{"work/top.md", "---\ntype: \"note\"\n---\n\n# top\n## Goals\n[Child](../child.md)\n"},
+  WriteFiles(root / "notes", {{"work/top.md", "---\ntype: \"note\"\n---\n\n# top\n## Goals\n[Child](../child.md)\n"},
                              {"child.md", "---\ntype: \"note\"\n---\n\n# Child\n## Steps\n"}});
   TouchNotes(root / "notes", "2023-10-16 09:05:03");
   const RunResult result = RunProgram({(root / "notes").string(), "M", "-s", (root / "notes/work").string(), "-d",
@@ -107,8 +94,8 @@ TEST(NoteRepairTest, ADestinationAmongTheNotesIsRefusedBeforeAnyNoteIsTouched) {
   };
   for (const auto& c : cases) {
     TempDir root;
-    WriteTree(root.Path(), {{"notes/work/a.md", "[[b]]\n"}, {"notes/b.md", "x\n"}, {"other/c.md", "y\n"}});
-    const Files before = ReadBack(root.Path());
+    WriteFiles(root.Path(), {{"notes/work/a.md", "[[b]]\n"}, {"notes/b.md", "x\n"}, {"other/c.md", "y\n"}});
+    const Files before = ReadFiles(root.Path());
     const RunResult result = RunProgram({(root / "notes").string(), "M", "-s", (root / c.startAt).string(), "-d",
                                          (root / c.destination).string(), "s"});
     EXPECT_THAT(TaskLines(result),
@@ -118,13 +105,13 @@ TEST(NoteRepairTest, ADestinationAmongTheNotesIsRefusedBeforeAnyNoteIsTouched) {
         << c.what;
     fs::remove_all(root / "notes/out");
     fs::remove_all(root / "other/out");
-    EXPECT_EQ(ReadBack(root.Path()), before) << c.what;
+    EXPECT_EQ(ReadFiles(root.Path()), before) << c.what;
   }
 }
 
 TEST(NoteRepairTest, AStartAtFolderThatDoesNotExistEndsTheTaskBeforeAnyPass) {
   TempDir root;
-  WriteTree(root / "notes", {{"a.md", "x\n"}});
+  WriteFiles(root / "notes", {{"a.md", "x\n"}});
   const RunResult result = RunProgram({(root / "notes").string(), "M", "-s", (root / "none").string(), "s"});
   EXPECT_THAT(TaskLines(result), ElementsAre("fail: Start at directory <" + (root / "none").string() + "> doesn't exist!",
                                              HasSubstr("   at ")));
@@ -140,7 +127,7 @@ TEST(NoteRepairTest, TheFoamDocumentationKeepsEveryFileAndSettles) {
   TouchNotes(notes, "2023-10-16 09:05:03");
   std::size_t noteCount = 0;
   Files others;
-  for (const auto& [name, content] : ReadBack(notes)) {
+  for (const auto& [name, content] : ReadFiles(notes)) {
     if (name.ends_with(".md")) ++noteCount;
     else others[name] = content;
   }
@@ -148,7 +135,7 @@ TEST(NoteRepairTest, TheFoamDocumentationKeepsEveryFileAndSettles) {
   EXPECT_THAT(first.Output, Not(HasSubstr("fail:")));
   std::size_t notesAfter = 0;
   Files othersAfter;
-  for (const auto& [name, content] : ReadBack(notes)) {
+  for (const auto& [name, content] : ReadFiles(notes)) {
     if (name.ends_with(".md")) ++notesAfter;
     else othersAfter[name] = content;
   }
@@ -158,14 +145,14 @@ TEST(NoteRepairTest, TheFoamDocumentationKeepsEveryFileAndSettles) {
   std::vector<std::string> settled;
   for (int run = 0; run < 3; ++run) {
     TouchNotes(notes, "2023-10-16 18:00:00");
-    const Files before = ReadBack(notes);
+    const Files before = ReadFiles(notes);
     const RunResult again = RunProgram({notes.string(), "M", "s"});
     settled.clear();
     for (const std::string& line : TaskLines(again)) {
       if (line.find("Markdown file(s) were updated") != std::string::npos) settled.push_back(line);
     }
     if (settled.empty()) {
-      EXPECT_EQ(ReadBack(notes), before);
+      EXPECT_EQ(ReadFiles(notes), before);
       break;
     }
   }

@@ -15,7 +15,7 @@ namespace Vorlinde::Helpers::HelperMarkdown {
 namespace {
 
 namespace fs = std::filesystem;
-using Files = std::map<std::string, std::string>;
+using Testing::Files;
 using Testing::CapturedLog;
 using Testing::ReadFile;
 using Testing::ReadTree;
@@ -23,22 +23,9 @@ using Testing::TempDir;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-void WriteTree(const TempDir& dir, const Files& files) {
-  for (const auto& [name, content] : files) Testing::WriteFile(dir / name, content);
-}
-
-// The files below `dir` with their contents, notes and other files alike.
-Files ReadBack(const TempDir& dir) {
-  Files files;
-  for (const std::string& name : Testing::Tree(dir.Path())) {
-    if (!name.ends_with("/")) files[name] = ReadFile(dir / name);
-  }
-  return files;
-}
-
 TEST(CircularReferenceTest, StrikesTheThreeFormsOfASelfLinkAndLogsTheMarkdownOne) {
   TempDir dir;
-  WriteTree(dir, {{"a.md", "see [[a]] and [a](a.md)\n[[a|a]]\n[[a|other]] [A](a.md)\n"}, {"b.md", "[[a]]\n"}});
+  Testing::WriteFiles(dir.Path(), {{"a.md", "see [[a]] and [a](a.md)\n[[a|a]]\n[[a|other]] [A](a.md)\n"}, {"b.md", "[[a]]\n"}});
   CapturedLog log;
   EXPECT_EQ(CircularReference(log.Logger(), ReadTree(dir.Path())), 1);
   EXPECT_EQ(ReadFile(dir / "a.md"), "see ~~a.md~~ and ~~a.md~~\r\n~~a.md~~\r\n[[a|other]] [A](a.md)\r\n");
@@ -49,7 +36,7 @@ TEST(CircularReferenceTest, StrikesTheThreeFormsOfASelfLinkAndLogsTheMarkdownOne
 
 TEST(ConvertToRelativePathTest, WikiLinksBecomeRelativeMarkdownLinks) {
   TempDir dir;
-  WriteTree(dir, {{"notes/a.md",
+  Testing::WriteFiles(dir.Path(), {{"notes/a.md",
                    "Due: [[2023-10 plan|the plan]] today\n"
                    "[[x]] and [[y]]\n"
                    "[[Nowhere]]\n"
@@ -68,7 +55,7 @@ TEST(ConvertToRelativePathTest, WikiLinksBecomeRelativeMarkdownLinks) {
             "[[.kanbn/Tasks/card]] [[.kanbn/Archive/old]]\r\n");
   // The line with two links is left whole, so the card's link is resolved only when alone.
   EXPECT_THAT(log.Lines(), ElementsAre("info: Didn't find [[Nowhere]] in <a>"));
-  WriteTree(dir, {{"notes/b.md", "[[K-T/card]]\n"}});
+  Testing::WriteFiles(dir.Path(), {{"notes/b.md", "[[K-T/card]]\n"}});
   EXPECT_EQ(FindReplace(ReadTree(dir.Path())), 1);
   EXPECT_EQ(ConvertToRelativePath(log.Logger(), ReadTree(dir.Path())), 1);
   EXPECT_EQ(ReadFile(dir / "notes/b.md"), "[The card](.kanbn/Tasks/card.md)\r\n");
@@ -140,10 +127,10 @@ TEST(ConvertFileToSlugNameTest, LinksTakeTheTargetsTitleAndPathAndRenameWhatThey
   };
   for (const auto& c : cases) {
     TempDir dir;
-    WriteTree(dir, c.before);
+    Testing::WriteFiles(dir.Path(), c.before);
     CapturedLog log;
     ConvertFileToSlugName(Testing::NoteSettings(), log.Logger(), ReadTree(dir.Path()));
-    EXPECT_EQ(ReadBack(dir), c.after) << c.what;
+    EXPECT_EQ(Testing::ReadFiles(dir.Path()), c.after) << c.what;
     std::vector<std::string> expectedLog;
     for (std::string line : c.log) {
       const std::size_t hole = line.find("{root}");
@@ -156,31 +143,31 @@ TEST(ConvertFileToSlugNameTest, LinksTakeTheTargetsTitleAndPathAndRenameWhatThey
 
 TEST(ConvertFileToSlugNameTest, TheRenameFormRunsWhenNoLinkChangedAndStaysInsideTheStartAtFolder) {
   TempDir dir;
-  WriteTree(dir, {{"work/My Note.md", "\n# Mine\n"}, {"work/Ok.MD", "x\n"}, {"home/Other Note.md", "\n# O\n"}});
+  Testing::WriteFiles(dir.Path(), {{"work/My Note.md", "\n# Mine\n"}, {"work/Ok.MD", "x\n"}, {"home/Other Note.md", "\n# O\n"}});
   CapturedLog log;
   const NoteCollection notes = GetRelativeToCollection(
       Testing::NoteSettings(), GetInput({dir.Path().string(), "-s", (dir / "work").string()}), false);
   EXPECT_EQ(ConvertFileToSlugName(Testing::NoteSettings(), log.Logger(), notes), 2);
-  EXPECT_EQ(ReadBack(dir), (Files{{"home/Other Note.md", "\n# O\n"}, {"work/my-note.md", "\n# Mine\n"}, {"work/ok.md", "x\n"}}));
+  EXPECT_EQ(Testing::ReadFiles(dir.Path()), (Files{{"home/Other Note.md", "\n# O\n"}, {"work/my-note.md", "\n# Mine\n"}, {"work/ok.md", "x\n"}}));
   EXPECT_THAT(log.Lines(), IsEmpty());
 }
 
 TEST(ConvertFileToSlugNameTest, ALinkFromInsideTheStartAtFolderRenamesTheNoteOutsideIt) {
   TempDir dir;
-  WriteTree(dir, {{"work/a.md", "[o](../home/Other Note.md)\n"}, {"home/Other Note.md", "\n# O\n"}});
+  Testing::WriteFiles(dir.Path(), {{"work/a.md", "[o](../home/Other Note.md)\n"}, {"home/Other Note.md", "\n# O\n"}});
   CapturedLog log;
   const NoteCollection notes = GetRelativeToCollection(
       Testing::NoteSettings(), GetInput({dir.Path().string(), "-s", (dir / "work").string()}), false);
   EXPECT_EQ(ConvertFileToSlugName(Testing::NoteSettings(), log.Logger(), notes), 1);
-  EXPECT_EQ(ReadBack(dir), (Files{{"home/other-note.md", "\n# O\n"}, {"work/a.md", "[O](../home/other-note.md)\r\n"}}));
+  EXPECT_EQ(Testing::ReadFiles(dir.Path()), (Files{{"home/other-note.md", "\n# O\n"}, {"work/a.md", "[O](../home/other-note.md)\r\n"}}));
 }
 
 TEST(ConvertFileToSlugNameTest, ARenameOntoAnotherNoteOfTheSlugNameFailsAndKeepsBoth) {
   TempDir dir;
-  WriteTree(dir, {{"Readme.md", "\n# Upper\n"}, {"readme.md", "\n# Lower\n"}});
+  Testing::WriteFiles(dir.Path(), {{"Readme.md", "\n# Upper\n"}, {"readme.md", "\n# Lower\n"}});
   CapturedLog log;
   EXPECT_THROW(ConvertFileToSlugName(Testing::NoteSettings(), log.Logger(), ReadTree(dir.Path())), Platform::Error);
-  EXPECT_EQ(ReadBack(dir), (Files{{"Readme.md", "\n# Upper\n"}, {"readme.md", "\n# Lower\n"}}));
+  EXPECT_EQ(Testing::ReadFiles(dir.Path()), (Files{{"Readme.md", "\n# Upper\n"}, {"readme.md", "\n# Lower\n"}}));
 }
 
 }  // namespace

@@ -164,4 +164,16 @@ std::vector<std::string> Tree(const fs::path& folder) {
   return names;
 }
 
+void WriteFiles(const fs::path& folder, const Files& files) {
+  for (const auto& [name, content] : files) WriteFile(folder / name, content);
+}
+
+Files ReadFiles(const fs::path& folder) {
+  Files files;
+  for (const std::string& name : Tree(folder)) {
+    if (!name.ends_with("/")) files[name] = ReadFile(folder / name);
+  }
+  return files;
+}
+
 }  // namespace Vorlinde::Testing

@@ -54,4 +54,10 @@ void Touch(const std::filesystem::path& file, const std::string& date);
 // The names of the entries below `folder`, relative to it, sorted, folders with a trailing "/".
 std::vector<std::string> Tree(const std::filesystem::path& folder);
 
+// Files by their path relative to a folder, with their contents.
+using Files = std::map<std::string, std::string>;
+void WriteFiles(const std::filesystem::path& folder, const Files& files);
+// Every file below `folder` (folders themselves left out) with its contents.
+Files ReadFiles(const std::filesystem::path& folder);
+
 }  // namespace Vorlinde::Testing
