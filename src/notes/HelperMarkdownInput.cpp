@@ -30,11 +30,7 @@ void PrepareDestination(const fs::path& destination) {
     throw Error(ErrorKind::NotSupported,
                 "This method requires frontMatterYamlLines valid -d path <" + root.string() + ">!");
   }
-  try {
-    fs::create_directories(destination);
-  } catch (const fs::filesystem_error& error) {
-    Platform::ThrowFilesystemError(error);
-  }
+  Platform::CreateDirectories(destination);
 }
 
 }  // namespace

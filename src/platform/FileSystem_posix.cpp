@@ -70,24 +70,6 @@ std::vector<ListedEntry> ListSorted(const fs::path& folder) {
   return sorted;
 }
 
-enum class Wanted { Directories, Files, Both };
-
-std::vector<fs::path> List(const fs::path& folder, std::string_view pattern, SearchDepth depth,
-                           Wanted wanted) {
-  std::vector<fs::path> found;
-  std::deque<fs::path> pending{folder};
-  while (!pending.empty()) {
-    const fs::path current = std::move(pending.front());
-    pending.pop_front();
-    for (const ListedEntry& entry : ListSorted(current)) {
-      const bool kindWanted = wanted == Wanted::Both || (wanted == Wanted::Directories) == entry.IsDirectory;
-      if (kindWanted && WildcardMatch(pattern, entry.Name)) found.push_back(current / entry.Name);
-      if (entry.IsDirectory && depth == SearchDepth::AllLevels) pending.push_back(current / entry.Name);
-    }
-  }
-  return found;
-}
-
 bool MatchFrom(const std::u32string& pattern, const std::u32string& name) {
   std::size_t p = 0, n = 0, starP = std::u32string::npos, starN = 0;
   while (n < name.size()) {
@@ -106,6 +88,28 @@ bool MatchFrom(const std::u32string& pattern, const std::u32string& name) {
   }
   while (p < pattern.size() && pattern[p] == U'*') ++p;
   return p == pattern.size();
+}
+
+enum class Wanted { Directories, Files, Both };
+
+std::vector<fs::path> List(const fs::path& folder, std::string_view pattern, SearchDepth depth,
+                           Wanted wanted) {
+  // The pattern is folded once for the whole listing, not once per name.
+  const bool matchesAll = pattern == "*" || pattern == "*.*";
+  const std::u32string foldedPattern = matchesAll ? std::u32string() : SimpleFold(pattern);
+  std::vector<fs::path> found;
+  std::deque<fs::path> pending{folder};
+  while (!pending.empty()) {
+    const fs::path current = std::move(pending.front());
+    pending.pop_front();
+    for (const ListedEntry& entry : ListSorted(current)) {
+      const bool kindWanted = wanted == Wanted::Both || (wanted == Wanted::Directories) == entry.IsDirectory;
+      const bool nameWanted = matchesAll || MatchFrom(foldedPattern, SimpleFold(entry.Name));
+      if (kindWanted && nameWanted) found.push_back(current / entry.Name);
+      if (entry.IsDirectory && depth == SearchDepth::AllLevels) pending.push_back(current / entry.Name);
+    }
+  }
+  return found;
 }
 
 Timestamp ToTimestamp(const statx_timestamp& time) {
@@ -218,10 +222,17 @@ void SetLastWriteTime(const fs::path& path, Timestamp time) {
   }
 }
 
+// A folder reached through a link counts: the user may keep a tree behind one, and nothing is
+// created through it but below it.
+bool IsFolder(const fs::path& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 void CreateDirectories(const fs::path& folder) {
-  if (IsRealDirectory(folder)) return;
+  if (IsFolder(folder)) return;
   if (folder.has_parent_path() && folder.parent_path() != folder) CreateDirectories(folder.parent_path());
-  if (mkdir(folder.c_str(), 0777) != 0 && !(errno == EEXIST && IsRealDirectory(folder))) {
+  if (mkdir(folder.c_str(), 0777) != 0 && !(errno == EEXIST && IsFolder(folder))) {
     ThrowSystemError(errno, "Could not create the folder", folder);
   }
 }

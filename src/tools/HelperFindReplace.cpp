@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/CharacterClass.hpp"
 #include "platform/FileSystem.hpp"
 #include "platform/OptionPairs.hpp"
 #include "platform/Regex.hpp"
@@ -28,14 +29,6 @@ const Platform::Regex& AliasNames() {
   return names;
 }
 
-bool IsWhite(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
-std::string Trimmed(std::string_view text) {
-  while (!text.empty() && IsWhite(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsWhite(text.back())) text.remove_suffix(1);
-  return std::string(text);
-}
-
 // The part before the first "=" of a line that holds at least two of them and whose part is
 // made of alias names; nothing for any other line.
 std::optional<std::string_view> AliasPart(std::string_view line) {
@@ -57,7 +50,7 @@ std::optional<fs::path> GetTnsNamesOraFile(const std::vector<std::string>& args)
 std::vector<FindReplacePair> GetFindReplace(const fs::path& tnsNamesOraFile) {
   std::vector<FindReplacePair> pairs;
   for (const std::string& line : Platform::ReadAllLines(tnsNamesOraFile)) {
-    if (const auto part = AliasPart(line)) pairs.push_back({Trimmed(*part), line});
+    if (const auto part = AliasPart(line)) pairs.push_back({std::string(Platform::TrimWhiteSpace(*part)), line});
   }
   return pairs;
 }

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "platform/Error.hpp"
+#include "platform/FileSystem.hpp"
 #include "platform/LocalTime.hpp"
 #include "platform/TextFile.hpp"
 
@@ -37,7 +38,7 @@ Outcome SortBy(Platform::Logger& logger, const fs::path& file, const fs::path& d
   for (const std::string_view instrument : kInstruments) {
     if (text.find(instrument) == std::string_view::npos) continue;
     const fs::path target = dayFolder / std::string(instrument);
-    fs::create_directories(target);
+    Platform::CreateDirectories(target);
     const fs::path destination = target / file.filename();
     if (Platform::EntryExists(destination) || !Platform::EntryExists(file)) continue;
     try {
@@ -59,13 +60,7 @@ void Sort(Platform::Logger& logger, const fs::path& file) {
 }  // namespace
 
 void HardcodedFileSearchAndSort(Platform::Logger& logger, const fs::path& sourceDirectory, Platform::SearchDepth depth) {
-  for (const fs::path& file : Platform::GetFiles(sourceDirectory, "*", depth)) {
-    try {
-      Sort(logger, file);
-    } catch (const fs::filesystem_error& error) {
-      Platform::ThrowFilesystemError(error);
-    }
-  }
+  for (const fs::path& file : Platform::GetFiles(sourceDirectory, "*", depth)) Sort(logger, file);
   logger.Information("{sourceDirectory}", sourceDirectory);
 }
 

@@ -114,7 +114,7 @@ void WriteDailyLog(const fs::path& folder, const std::string& key, const Day& da
 
 void MoveMerged(const fs::path& folder, const std::vector<fs::path>& files) {
   const fs::path mergedFolder = folder / "_ Merged";
-  fs::create_directories(mergedFolder);
+  Platform::CreateDirectories(mergedFolder);
   std::unordered_set<std::string> moved;
   for (const fs::path& file : files) {
     if (!moved.insert(file.native()).second) continue;

@@ -72,7 +72,7 @@ void MoveFiles(const std::string& year, const fs::path& personDirectory, const f
                const std::string& innerName) {
   for (const fs::path& file : Platform::GetFiles(innerDirectory)) {
     const fs::path target = personDirectory / year / innerName;
-    fs::create_directories(target);
+    Platform::CreateDirectories(target);
     const fs::path destination = target / file.filename();
     if (!Platform::EntryExists(destination)) Platform::Move(file, destination);
   }
@@ -112,13 +112,9 @@ void MaybeMoveFiles(const Models::AppSettings& appSettings, const std::vector<fs
 
 void UpdateDateVerifyAndGetTicksDirectories(Platform::Logger& logger, const Models::AppSettings& appSettings,
                                             const fs::path& folder) {
-  try {
-    const std::vector<fs::path> directories = Platform::GetDirectories(folder);
-    SetDates(directories);
-    MaybeMoveFiles(appSettings, directories);
-  } catch (const fs::filesystem_error& error) {
-    Platform::ThrowFilesystemError(error);
-  }
+  const std::vector<fs::path> directories = Platform::GetDirectories(folder);
+  SetDates(directories);
+  MaybeMoveFiles(appSettings, directories);
   HelperDeleteEmptyDirectories::DeleteOldLogFilesAndDeleteEmptyDirectories(logger, std::nullopt, std::nullopt, folder);
 }
 
