@@ -72,13 +72,7 @@ bool IndexLess(const std::string& left, const std::string& right) {
   return CaseInsensitiveLess{}(left, right);
 }
 
-}  // namespace
-
-bool CaseInsensitiveLess::operator()(std::string_view left, std::string_view right) const {
-  return std::lexicographical_compare(left.begin(), left.end(), right.begin(), right.end(),
-                                      [](char a, char b) { return AsciiLower(a) < AsciiLower(b); });
-}
-
+// The folder of the per-user secrets file of `userSecretsId`.
 std::filesystem::path UserSecretsFolder(std::string_view userSecretsId) {
   std::filesystem::path base;
   if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && *xdg != '\0') {
@@ -87,6 +81,13 @@ std::filesystem::path UserSecretsFolder(std::string_view userSecretsId) {
     base = std::filesystem::path(home) / ".config";
   }
   return base / "UserSecrets" / std::string(userSecretsId);
+}
+
+}  // namespace
+
+bool CaseInsensitiveLess::operator()(std::string_view left, std::string_view right) const {
+  return std::lexicographical_compare(left.begin(), left.end(), right.begin(), right.end(),
+                                      [](char a, char b) { return AsciiLower(a) < AsciiLower(b); });
 }
 
 void Configuration::AddJsonFile(const std::filesystem::path& file, bool optional) {

@@ -59,7 +59,4 @@ class Configuration {
   std::vector<ConfigurationSource> Sources_;
 };
 
-// The folder of the per-user secrets file of `userSecretsId`.
-std::filesystem::path UserSecretsFolder(std::string_view userSecretsId);
-
 }  // namespace Vorlinde::Platform

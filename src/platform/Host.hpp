@@ -16,8 +16,6 @@ class ApplicationLifetime {
   bool IsStopping() const;
   // Waits `duration` or until a stop is requested; returns false when a stop ended the wait.
   bool WaitFor(std::chrono::milliseconds duration) const;
-  // Waits until a stop is requested, at most `duration`; returns true once one was.
-  bool WaitForStop(std::chrono::milliseconds duration) const;
 
  private:
   mutable std::mutex Mutex_;

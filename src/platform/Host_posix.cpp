@@ -44,12 +44,8 @@ bool ApplicationLifetime::IsStopping() const {
 }
 
 bool ApplicationLifetime::WaitFor(std::chrono::milliseconds duration) const {
-  return !WaitForStop(duration);
-}
-
-bool ApplicationLifetime::WaitForStop(std::chrono::milliseconds duration) const {
   std::unique_lock lock(Mutex_);
-  return Changed_.wait_for(lock, duration, [this] { return Stopping_; });
+  return !Changed_.wait_for(lock, duration, [this] { return Stopping_; });
 }
 
 void Host::Run(const Worker& worker, std::chrono::milliseconds shutdownTimeout) {

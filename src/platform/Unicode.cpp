@@ -118,21 +118,6 @@ std::string ToLower(std::string_view text) {
   return ToStd(value.toLower(CurrentLocale()));
 }
 
-std::string ToUpper(std::string_view text) {
-  icu::UnicodeString value = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-  return ToStd(value.toUpper(CurrentLocale()));
-}
-
-std::string ToLowerInvariant(std::string_view text) {
-  icu::UnicodeString value = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-  return ToStd(value.toLower(icu::Locale::getRoot()));
-}
-
-std::string ToUpperInvariant(std::string_view text) {
-  icu::UnicodeString value = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-  return ToStd(value.toUpper(icu::Locale::getRoot()));
-}
-
 std::u16string SimpleUpperUtf16(std::string_view text) {
   std::u16string out;
   out.reserve(text.size());

@@ -22,12 +22,8 @@ std::string FromUtf16(std::u16string_view text);
 // culture, which C and POSIX stand for).
 std::string CurrentCultureName();
 
-// Lower- and upper-cased under the current culture.
+// Lower-cased under the current culture.
 std::string ToLower(std::string_view text);
-std::string ToUpper(std::string_view text);
-// Lower- and upper-cased without regard to culture.
-std::string ToLowerInvariant(std::string_view text);
-std::string ToUpperInvariant(std::string_view text);
 
 // Each code point mapped through its simple (one-to-one) upper-case mapping, as UTF-16 units:
 // the key by which file names sort.
