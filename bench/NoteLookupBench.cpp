@@ -14,7 +14,8 @@ namespace {
 namespace fs = std::filesystem;
 namespace HM = Vorlinde::Helpers::HelperMarkdown;
 
-const char* kGenerator = "/work/shared/bench-data/gen_notes.py";
+// The generator lives beside the repository, where every clone finds it.
+const char* kGenerator = VORLINDE_SHARED_DIR "/bench-data/gen_notes.py";
 
 fs::path Tree(int notes) {
   const fs::path root = fs::temp_directory_path() / ("vorlinde-bench-notes-" + std::to_string(notes));

@@ -21,7 +21,8 @@ namespace {
 namespace fs = std::filesystem;
 namespace HM = Vorlinde::Helpers::HelperMarkdown;
 
-const char* kGenerator = "/work/shared/bench-data/gen_notes.py";
+// The generator lives beside the repository, where every clone finds it.
+const char* kGenerator = VORLINDE_SHARED_DIR "/bench-data/gen_notes.py";
 
 const Vorlinde::Models::AppSettings& Settings() {
   static const Vorlinde::Models::AppSettings settings("c", "note", {".git"}, {"http"}, "y", {}, {}, "w");

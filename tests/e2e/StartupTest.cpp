@@ -2,7 +2,9 @@
 // malformed one stops the program before any task.
 #include <gtest/gtest.h>
 
+#include "host/BinderAppSettings.hpp"
 #include "host/Program.hpp"
+#include "platform/Configuration.hpp"
 #include "support/ProgramRun.hpp"
 
 namespace Vorlinde {
@@ -67,12 +69,17 @@ TEST(StartupTest, LaterSourcesWinWithTheSecretsFileStrongest) {
 
 TEST(StartupTest, ListsFromTheSettingsFileAndCharactersFromText) {
   TempDir temp;
-  WriteFile(temp / "cwd" / "appsettings.json",
-            R"({"ExcludeSchemes": [], "PersonCharacters": "", "ExcludeDirectoryNames": ["a", "b"]})");
-  const auto result = RunProgram({"s"}, {.Unset = {"ExcludeSchemes__0", "ExcludeSchemes__1", "PersonCharacters",
-                                                   "ExcludeDirectoryNames__0"},
-                                         .WorkingDirectory = temp / "cwd"});
-  EXPECT_EQ(result.ExitCode, 0) << result.Errors;
+  WriteFile(temp / "appsettings.json",
+            R"({"Company": "c", "DefaultNoteType": "n", "PersonBirthdayFormat": "yyyy", "WorkingDirectoryName": "w",
+                "ExcludeSchemes": [], "PersonCharacters": "", "PersonTitleFilters": "Aé",
+                "ExcludeDirectoryNames": ["a", "b"]})");
+  Platform::Configuration configuration;
+  configuration.AddJsonFile(temp / "appsettings.json", false);
+  const Models::AppSettings settings = Models::Binder::AppSettings::Get(configuration);
+  EXPECT_EQ(settings.ExcludeDirectoryNames(), (std::vector<std::string>{"a", "b"}));
+  EXPECT_TRUE(settings.ExcludeSchemes().empty());
+  EXPECT_TRUE(settings.PersonCharacters().empty());
+  EXPECT_EQ(settings.PersonTitleFilters(), (std::vector<char32_t>{U'A', U'é'}));
 }
 
 TEST(StartupTest, ASecretsFolderWithoutCompanyIsNamed) {

@@ -217,7 +217,8 @@ TEST(FrontMatterPassesTest, CorpusNotesKeepTheirBodiesAndASecondRunWritesNothing
   const NoteCollection before = ReadTree(dir / "docs");
   ASSERT_GT(before.Size(), 80u);
   EXPECT_GT(SetFrontMatterAndH1(settings, before), 0);
-  EXPECT_GE(ConvertFrontMatterToJsonFriendly(ReadTree(dir / "docs")), 0);
+  // Only note-properties.md holds a value the conversion must quote ("keywords: hello world, bonjour").
+  EXPECT_EQ(ConvertFrontMatterToJsonFriendly(ReadTree(dir / "docs")), 1);
   const NoteCollection after = ReadTree(dir / "docs");
   for (const auto& entry : before) {
     const MarkdownFileAndLines& now = *after.Find(entry.Key);

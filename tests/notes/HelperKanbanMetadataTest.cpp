@@ -29,7 +29,21 @@ TEST(GetParamCaseTest, OnlyTheFirstCapitalOfARunStartsAWord) {
   for (const auto& c : cases) EXPECT_EQ(GetParamCase(c.text), c.paramCase) << c.text;
 }
 
-TEST(GetParamCaseTest, PassesItsOwnSelfTest) { EXPECT_NO_THROW(TestParamCases()); }
+TEST(GetParamCaseTest, WordsOfEveryScriptAreJoinedByOneHyphen) {
+  const struct {
+    const char* text;
+    const char* paramCase;
+  } cases[] = {
+      {"PascalCase", "pascal-case"},
+      {"snake_case", "snake-case"},
+      {"Multiple  spaces", "multiple-spaces"},
+      {"New\nLine", "new-line"},
+      {"#This string has punctuation at both ends&", "this-string-has-punctuation-at-both-ends"},
+      {"軟件 測試", "軟件-測試"},
+      {"я надеюсь, что это сработает", "я-надеюсь-что-это-сработает"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(GetParamCase(c.text), c.paramCase) << c.text;
+}
 
 TEST(GetCollectionFromIndexTest, TakesTheExistingCardsUnderTheirNumberedColumns) {
   TempDir board;
