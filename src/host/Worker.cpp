@@ -17,41 +17,9 @@ namespace {
 namespace fs = std::filesystem;
 using Platform::ConsoleKey;
 
-constexpr const char* kMenuLines[] = {
-    "A) Save (Top Directory Only),",
-    "B) Save (All Directories),",
-    "C) Clipboard (Top Directory Only),",
-    "D) Clipboard (All Directories),",
-    "E) Everything delete recursive,",
-    "F) Find and delete all *.log.* files then empty directories,",
-    "G) Genealogical Data Communication,",
-    "H) Hardcoded file search and sort,",
-    "I) Ignore case and rename files to lowercase,",
-    "J) Set Date from Json Entry,",
-    "K) Kanban support,",
-    "L) Log Merge (APC Log [0-9(8)]_*.log),",
-    "N) Create Note Files,",
-    "M) Markdown Wiki Link Verification,",
-    "O) Oracle tnsNames.ora,",
-    "P) PDF parse,",
-    "R) Rename to old, copy, delete old,",
-    "S) Set Date from Zip Entry,",
-    "T) *Ticks ~~Too long rename~~,",
-    "U) Links for Hugo,",
-    "V) VSCode Hope Sort,",
-    "X) Day Helpers,",
-    "Y) Zip file(s) by directory with file,",
-    "Z) Zip file(s) by date,",
-    "Delete) Delete empty directories,",
-};
-
 std::array<ConsoleKey, 26> AcceptedKeys() {
   std::array<ConsoleKey, 26> keys{};
-  std::size_t at = 0;
-  for (int key = static_cast<int>(ConsoleKey::A); key <= static_cast<int>(ConsoleKey::Z); ++key) {
-    if (static_cast<ConsoleKey>(key) != ConsoleKey::Q) keys[at++] = static_cast<ConsoleKey>(key);
-  }
-  keys[at] = ConsoleKey::Delete;
+  std::ranges::transform(Tasks(), keys.begin(), &TaskEntry::Key);
   return keys;
 }
 
@@ -132,7 +100,9 @@ bool Worker::IsAccepted(ConsoleKey key) const {
 }
 
 void Worker::LogMenu() {
-  for (const char* line : kMenuLines) Logger_.Information(line);
+  for (const TaskEntry& task : Tasks()) {
+    if (task.MenuLine != nullptr) Logger_.Information(task.MenuLine);
+  }
 }
 
 void Worker::LogFailure(const std::exception& error) {
