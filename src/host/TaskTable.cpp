@@ -6,10 +6,12 @@
 #include "notes/HugoCopy.hpp"
 #include "notes/MarkdownWikiLinkVerification.hpp"
 #include "platform/Error.hpp"
+#include "tools/HelperDay.hpp"
 #include "tools/HelperDeleteEmptyDirectories.hpp"
 #include "tools/HelperFindReplace.hpp"
 #include "tools/HelperHardcodedFileSearchAndSort.hpp"
 #include "tools/HelperLogMerge.hpp"
+#include "tools/HelperMorvaneWrapper.hpp"
 #include "tools/HelperPackageFilesByDate.hpp"
 #include "tools/HelperRenameToOldMoveDeleteOldMerge.hpp"
 #include "tools/HelperSaveOrCopyContents.hpp"
@@ -53,11 +55,13 @@ const TaskEntry kTasks[] = {
     {ConsoleKey::L, [](TaskRun& r) { HelperLogMerge::LogMerge(r.Folder()); }},
     {ConsoleKey::M, [](TaskRun& r) { RepairNotes(r); }},
     {ConsoleKey::O, [](TaskRun& r) { HelperFindReplace::UpdateTnsNames(r.Logger, r.Args); }},
+    {ConsoleKey::P, [](TaskRun& r) { HelperMorvaneWrapper::ParseSave(r.Logger, r.Args); HelperMorvaneWrapper::ParseStrip(r.Logger, r.Args); }},
     {ConsoleKey::R, [](TaskRun& r) { HelperRenameToOldMoveDeleteOldMerge::RenameToOldMoveDeleteOld(r.Logger, r.Folder()); }},
     {ConsoleKey::S, [](TaskRun& r) { HelperZipFilesBy::SetDateFromZipEntry(r.Logger, r.Folder(), Platform::SearchDepth::AllLevels); }},
     {ConsoleKey::T, [](TaskRun& r) { HelperTooLong::UpdateDateVerifyAndGetTicksDirectories(r.Logger, r.Settings, r.Folder()); }},
     {ConsoleKey::U, [](TaskRun& r) { HelperMarkdown::MarkdownConvertLinksForHugo(r.Settings, r.Logger, r.Args); }},
     {ConsoleKey::W, [](TaskRun&) { throw Platform::Error(Platform::ErrorKind::Plain); }},
+    {ConsoleKey::X, [](TaskRun& r) { HelperDay::Select(r.Settings, r.Logger, r.Args); }},
     {ConsoleKey::Y, [](TaskRun& r) { HelperZipFilesBy::ZipFilesByDirectoryWithFile(r.Logger, r.Folder()); }},
     {ConsoleKey::Z, [](TaskRun& r) { HelperZipFilesBy::ZipFilesByDate(r.Logger, r.Folder(), Platform::SearchDepth::TopOnly, ""); }},
     {ConsoleKey::Delete, [](TaskRun& r) { HelperDeleteEmptyDirectories::DeleteOldLogFilesAndDeleteEmptyDirectories(r.Logger, std::nullopt, std::nullopt, r.Folder()); }},
