@@ -70,7 +70,9 @@ Url ResolveAddress(const HttpRequest& request) {
 
 // For messages: the address without query and fragment, which may carry secrets.
 std::string Shown(CURLU* url) {
-  return UrlPart(url, CURLUPART_SCHEME) + "://" + UrlPart(url, CURLUPART_HOST) + UrlPart(url, CURLUPART_PATH);
+  const std::string port = UrlPart(url, CURLUPART_PORT);
+  return UrlPart(url, CURLUPART_SCHEME) + "://" + UrlPart(url, CURLUPART_HOST) + (port.empty() ? "" : ":" + port) +
+         UrlPart(url, CURLUPART_PATH);
 }
 
 bool IsTokenCharacter(char c) {
