@@ -6,10 +6,12 @@
 #include "notes/HugoCopy.hpp"
 #include "notes/MarkdownWikiLinkVerification.hpp"
 #include "platform/Error.hpp"
+#include "tools/HelperDay.hpp"
 #include "tools/HelperDeleteEmptyDirectories.hpp"
 #include "tools/HelperFindReplace.hpp"
 #include "tools/HelperHardcodedFileSearchAndSort.hpp"
 #include "tools/HelperLogMerge.hpp"
+#include "tools/HelperMorvaneWrapper.hpp"
 #include "tools/HelperPackageFilesByDate.hpp"
 #include "tools/HelperRenameToOldMoveDeleteOldMerge.hpp"
 #include "tools/HelperSaveOrCopyContents.hpp"
@@ -51,14 +53,14 @@ constexpr TaskEntry kTasks[] = {
     {ConsoleKey::N, "N) Create Note Files,", nullptr},
     {ConsoleKey::M, "M) Markdown Wiki Link Verification,", [](TaskRun& r) { RepairNotes(r); }},
     {ConsoleKey::O, "O) Oracle tnsNames.ora,", [](TaskRun& r) { HelperFindReplace::UpdateTnsNames(r.Logger, r.Args); }},
-    {ConsoleKey::P, "P) PDF parse,", nullptr},
+    {ConsoleKey::P, "P) PDF parse,", [](TaskRun& r) { HelperMorvaneWrapper::ParseSave(r.Logger, r.Args); HelperMorvaneWrapper::ParseStrip(r.Logger, r.Args); }},
     {ConsoleKey::R, "R) Rename to old, copy, delete old,", [](TaskRun& r) { HelperRenameToOldMoveDeleteOldMerge::RenameToOldMoveDeleteOld(r.Logger, r.Folder()); }},
     {ConsoleKey::S, "S) Set Date from Zip Entry,", [](TaskRun& r) { HelperZipFilesBy::SetDateFromZipEntry(r.Logger, r.Folder(), Platform::SearchDepth::AllLevels); }},
     {ConsoleKey::T, "T) *Ticks ~~Too long rename~~,", [](TaskRun& r) { HelperTooLong::UpdateDateVerifyAndGetTicksDirectories(r.Logger, r.Settings, r.Folder()); }},
     {ConsoleKey::U, "U) Links for Hugo,", [](TaskRun& r) { HelperMarkdown::MarkdownConvertLinksForHugo(r.Settings, r.Logger, r.Args); }},
     {ConsoleKey::V, "V) VSCode Hope Sort,", nullptr},
     {ConsoleKey::W, nullptr, [](TaskRun&) { throw Platform::Error(Platform::ErrorKind::Plain); }},
-    {ConsoleKey::X, "X) Day Helpers,", nullptr},
+    {ConsoleKey::X, "X) Day Helpers,", [](TaskRun& r) { HelperDay::Select(r.Settings, r.Logger, r.Args); }},
     {ConsoleKey::Y, "Y) Zip file(s) by directory with file,", [](TaskRun& r) { HelperZipFilesBy::ZipFilesByDirectoryWithFile(r.Logger, r.Folder()); }},
     {ConsoleKey::Z, "Z) Zip file(s) by date,", [](TaskRun& r) { HelperZipFilesBy::ZipFilesByDate(r.Logger, r.Folder(), Platform::SearchDepth::TopOnly, ""); }},
     {ConsoleKey::Delete, "Delete) Delete empty directories,", [](TaskRun& r) { HelperDeleteEmptyDirectories::DeleteOldLogFilesAndDeleteEmptyDirectories(r.Logger, std::nullopt, std::nullopt, r.Folder()); }},

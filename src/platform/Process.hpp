@@ -22,6 +22,10 @@ struct ProcessStartInfo {
   // Sends the child's output and error to /dev/null instead of reading them, for programs that
   // leave a background copy of themselves holding their output open.
   bool DiscardOutput = false;
+  // Leaves the child's output and error on this process's own streams (the console), unread.
+  bool InheritOutput = false;
+  // Reads the child's error stream apart from its output, into ProcessResult::ErrorOutput.
+  bool SeparateError = false;
 };
 
 struct ProcessResult {
@@ -30,8 +34,11 @@ struct ProcessResult {
   // The exit status when the child exited normally; 128 plus the signal number when a signal
   // ended it; -1 when it has not exited.
   int ExitCode = -1;
-  // Standard output and error in the order they arrived (empty with DiscardOutput).
+  // Standard output and error in the order they arrived (empty with DiscardOutput or
+  // InheritOutput); only the output with SeparateError.
   std::string Output;
+  // Standard error, when read apart from the output.
+  std::string ErrorOutput;
 };
 
 // The full path of the program `name` would start: `name` itself when it holds a "/", else the

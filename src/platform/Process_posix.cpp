@@ -137,13 +137,14 @@ int DecodeStatus(int status) {
   return -1;
 }
 
-pid_t Spawn(const ProcessStartInfo& startInfo, const fs::path& program, int input, int output) {
+// `output` and `error` are the write ends of the pipes the child's streams go to (-1: none).
+pid_t Spawn(const ProcessStartInfo& startInfo, const fs::path& program, int input, int output, int error) {
   SpawnActions actions;
   posix_spawn_file_actions_adddup2(actions.get(), input, STDIN_FILENO);
   if (output >= 0) {
     posix_spawn_file_actions_adddup2(actions.get(), output, STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(actions.get(), output, STDERR_FILENO);
-  } else {
+    posix_spawn_file_actions_adddup2(actions.get(), error >= 0 ? error : output, STDERR_FILENO);
+  } else if (!startInfo.InheritOutput) {
     posix_spawn_file_actions_addopen(actions.get(), STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(actions.get(), STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   }
@@ -166,35 +167,46 @@ std::chrono::milliseconds Remaining(Clock::time_point deadline) {
   return left.count() > 0 ? left : std::chrono::milliseconds(0);
 }
 
-// Feeds the input and collects the output until both are done or the deadline passes.
-void Exchange(const std::string& input, Descriptor& toChild, Descriptor& fromChild, std::string& output,
-              Clock::time_point deadline) {
+struct ChildStream {
+  Descriptor& From;
+  std::string& Into;
+};
+
+// Feeds the input and collects the streams until all are done or the deadline passes.
+void Exchange(const std::string& input, Descriptor& toChild, ChildStream (&streams)[2], Clock::time_point deadline) {
   BrokenPipeHeld held;
   std::size_t written = 0;
   if (input.empty()) toChild.Close();
   char buffer[1 << 14];
-  while ((toChild.IsOpen() || fromChild.IsOpen())) {
+  const auto anyOpen = [&] { return toChild.IsOpen() || streams[0].From.IsOpen() || streams[1].From.IsOpen(); };
+  while (anyOpen()) {
     const auto left = Remaining(deadline);
     if (left.count() == 0) return;
-    pollfd watched[2];
+    pollfd watched[3];
+    ChildStream* watchedStream[3] = {nullptr, nullptr, nullptr};
     nfds_t count = 0;
     if (toChild.IsOpen()) watched[count++] = {toChild.get(), POLLOUT, 0};
-    if (fromChild.IsOpen()) watched[count++] = {fromChild.get(), POLLIN, 0};
+    for (ChildStream& stream : streams) {
+      if (!stream.From.IsOpen()) continue;
+      watchedStream[count] = &stream;
+      watched[count++] = {stream.From.get(), POLLIN, 0};
+    }
     const int ready = poll(watched, count, static_cast<int>(std::min<long long>(left.count(), 1000)));
     if (ready < 0 && errno != EINTR) ThrowSystemError(errno, "Could not wait for", "the child process");
     if (ready <= 0) continue;
     for (nfds_t i = 0; i < count; ++i) {
       if (watched[i].revents == 0) continue;
-      if (watched[i].fd == toChild.get()) {
+      if (watchedStream[i] == nullptr) {
         const ssize_t put = write(toChild.get(), input.data() + written, input.size() - written);
         if (put > 0) written += static_cast<std::size_t>(put);
         if ((put < 0 && errno != EINTR && errno != EAGAIN) || written == input.size()) toChild.Close();
       } else {
-        const ssize_t got = read(fromChild.get(), buffer, sizeof buffer);
+        ChildStream& stream = *watchedStream[i];
+        const ssize_t got = read(stream.From.get(), buffer, sizeof buffer);
         if (got > 0) {
-          output.append(buffer, static_cast<std::size_t>(got));
+          stream.Into.append(buffer, static_cast<std::size_t>(got));
         } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
-          fromChild.Close();
+          stream.From.Close();
         }
       }
     }
@@ -241,17 +253,23 @@ ProcessResult RunProcess(const ProcessStartInfo& startInfo, std::chrono::millise
   }
   const Clock::time_point deadline = Clock::now() + timeout;
   Pipe input = MakePipe(startInfo.FileName);
+  const bool readsOutput = !startInfo.DiscardOutput && !startInfo.InheritOutput;
   Pipe output;
-  if (!startInfo.DiscardOutput) output = MakePipe(startInfo.FileName);
-  const pid_t pid = Spawn(startInfo, *program, input.Read.get(), output.Write.get());
+  Pipe error;
+  if (readsOutput) output = MakePipe(startInfo.FileName);
+  if (readsOutput && startInfo.SeparateError) error = MakePipe(startInfo.FileName);
+  const pid_t pid = Spawn(startInfo, *program, input.Read.get(), output.Write.get(), error.Write.get());
   input.Read.Close();
   output.Write.Close();
+  error.Write.Close();
   fcntl(input.Write.get(), F_SETFL, O_NONBLOCK);
 
   ProcessResult result;
-  Exchange(startInfo.StandardInput, input.Write, output.Read, result.Output, deadline);
+  ChildStream streams[2] = {{output.Read, result.Output}, {error.Read, result.ErrorOutput}};
+  Exchange(startInfo.StandardInput, input.Write, streams, deadline);
   input.Write.Close();
   output.Read.Close();
+  error.Read.Close();
   if (const std::optional<int> code = WaitForExit(pid, deadline)) {
     result.Exited = true;
     result.ExitCode = *code;

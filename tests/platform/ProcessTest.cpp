@@ -19,6 +19,14 @@ TEST(ProcessTest, FeedsInputAndReadsOutputAndErrorTogether) {
   EXPECT_EQ(result.Output, "line one\nline two\noops\n");
 }
 
+TEST(ProcessTest, TheErrorStreamCanBeReadApartFromTheOutput) {
+  ProcessStartInfo startInfo{"sh", {"-c", "echo out; echo err >&2; echo more"}, {}, "", false};
+  startInfo.SeparateError = true;
+  const ProcessResult result = RunProcess(startInfo, 10s);
+  EXPECT_EQ(result.Output, "out\nmore\n");
+  EXPECT_EQ(result.ErrorOutput, "err\n");
+}
+
 TEST(ProcessTest, ArgumentsReachTheChildUntouchedByAnyShell) {
   const ProcessResult result = RunProcess({"printf", {"%s|", "a b", "$(x)", ";rm"}, {}, "", false}, 10s);
   EXPECT_EQ(result.Output, "a b|$(x)|;rm|");

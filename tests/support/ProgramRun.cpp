@@ -104,15 +104,15 @@ RunResult RunProgram(const std::vector<std::string>& args, const RunOptions& opt
   for (const auto& name : options.Unset) environment.erase(name);
   for (const auto& [name, value] : options.Environment) environment[name] = value;
 
-  std::vector<std::string> argv;
+  std::vector<std::string> argv = options.Launcher;
   if (!options.FakeTime.empty()) {
-    argv = {"faketime", "-f", "@" + options.FakeTime};
+    argv.insert(argv.end(), {"faketime", "-f", "@" + options.FakeTime});
     environment["FAKETIME_DONT_FAKE_MONOTONIC"] = "1";
     environment["NO_FAKE_STAT"] = "1";
     // faketime's library is preloaded ahead of the sanitizer runtime of a sanitizer build.
     environment["ASAN_OPTIONS"] = "verify_asan_link_order=0";
   }
-  argv.push_back(VORLINDE_EXE);
+  argv.push_back(options.Program.empty() ? std::string(VORLINDE_EXE) : options.Program.string());
   argv.insert(argv.end(), args.begin(), args.end());
   std::vector<std::string> env;
   for (const auto& [name, value] : environment) env.push_back(name + "=" + value);

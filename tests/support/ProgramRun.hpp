@@ -30,6 +30,8 @@ struct RunOptions {
   std::filesystem::path WorkingDirectory = {};          // default: a fresh empty folder
   std::string FakeTime = {};                            // "2024-01-10 12:00:00" runs under faketime
   int InterruptAfterMilliseconds = 0;                   // sends Ctrl+C (SIGINT) after this long
+  std::filesystem::path Program = {};                   // default: the built program
+  std::vector<std::string> Launcher = {};               // a command that runs the rest of the line
 };
 
 struct RunResult {
