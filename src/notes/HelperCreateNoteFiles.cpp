@@ -31,9 +31,13 @@ using Platform::ErrorKind;
 
 constexpr std::string_view kStarLine = "*** *** *** *** *** *** *** *** ***";
 
-std::string TemplateText() {
-  const std::string s(kStarLine);
-  return Platform::JoinLines({"", s, s, s, "", "TODO:", s, s, "", "Notes:", s, s});
+std::string JoinedWithCommas(const Lines& lines) {
+  std::string joined;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i > 0) joined += ',';
+    joined += lines[i];
+  }
+  return joined;
 }
 
 // Turns only the note's own link into bold text: the other links of the line are the user's.
@@ -141,16 +145,14 @@ void ImportRows(const fs::path& file, const Lines& lines, std::string_view separ
 }  // namespace
 
 bool IsOldDailyTemplate(const Lines& lines) {
-  static const std::string kTemplate = TemplateText();
+  static const std::string kTemplate = [] {
+    const std::string s(kStarLine);
+    return JoinedWithCommas({"", s, s, s, "", "TODO:", s, s, "", "Notes:", s, s});
+  }();
   if (lines.empty()) return false;
   Lines withoutFirst = lines;
   withoutFirst.front().clear();
-  std::string joined;
-  for (std::size_t i = 0; i < withoutFirst.size(); ++i) {
-    if (i > 0) joined += ',';
-    joined += withoutFirst[i];
-  }
-  return joined == kTemplate;
+  return JoinedWithCommas(withoutFirst) == kTemplate;
 }
 
 fs::path OtherDrivePath(const fs::path& file, std::int64_t ticks) {
