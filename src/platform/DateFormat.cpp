@@ -20,16 +20,14 @@ std::size_t RunLength(std::string_view pattern, std::size_t start) {
 std::string Padded(long long value, std::size_t width) { return fmt::format("{:0{}}", value, width); }
 
 // The invariant culture names its days in English; ICU's root locale would give abbreviations.
-std::string DayName(const std::chrono::year_month_day& date, bool abbreviated) {
+std::string DayName(const std::chrono::year_month_day& date) {
   const std::string culture = CurrentCultureName();
   const icu::Locale locale(culture.empty() ? "en" : culture.c_str());
   UErrorCode status = U_ZERO_ERROR;
   const icu::DateFormatSymbols symbols(locale, status);
   int32_t count = 0;
   const icu::UnicodeString* names =
-      U_SUCCESS(status) ? symbols.getWeekdays(count, icu::DateFormatSymbols::FORMAT,
-                                              abbreviated ? icu::DateFormatSymbols::ABBREVIATED
-                                                          : icu::DateFormatSymbols::WIDE)
+      U_SUCCESS(status) ? symbols.getWeekdays(count, icu::DateFormatSymbols::FORMAT, icu::DateFormatSymbols::WIDE)
                         : nullptr;
   const unsigned weekday = std::chrono::weekday{std::chrono::sys_days{date}}.c_encoding();  // Sunday is 0
   // ICU counts from Sunday as 1, with an unused entry 0.
@@ -51,7 +49,7 @@ std::string FormatRun(const LocalDateTime& time, char letter, std::size_t length
     }
     case 'M': return Padded(static_cast<unsigned>(time.Date.month()), width);
     case 'd':
-      if (length >= 3) return DayName(time.Date, length == 3);
+      if (length >= 4) return DayName(time.Date);
       return Padded(static_cast<unsigned>(time.Date.day()), width);
     case 'H': return Padded(time.Hour, width);
     case 'm': return Padded(time.Minute, width);
