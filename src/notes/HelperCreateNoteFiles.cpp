@@ -125,7 +125,7 @@ std::optional<std::string_view> Separator(std::string_view header) {
 }
 
 fs::path ImportedNotePath(const fs::path& folder, std::string_view type, std::string_view title) {
-  const std::string typeSlug = ImportSlug(type);
+  const std::string typeSlug = ImportSlug(Platform::TrimWhiteSpace(type));
   const std::string name = ImportSlug(Platform::TrimWhiteSpace(title)) + ".md";
   // The slugs hold no "/" and can be neither "." nor "..": the note stays in the import file's folder.
   return typeSlug.empty() ? folder / name : folder / typeSlug / name;
@@ -136,7 +136,7 @@ void ImportRows(const fs::path& file, const Lines& lines, std::string_view separ
   for (std::size_t i = 1; i < lines.size(); ++i) {
     const std::vector<std::string_view> cells = Platform::Split(lines[i], separator);
     if (cells.size() < 6) continue;
-    const fs::path note = ImportedNotePath(file.parent_path(), Platform::TrimWhiteSpace(cells[0]), cells[1]);
+    const fs::path note = ImportedNotePath(file.parent_path(), cells[0], cells[1]);
     Platform::CreateDirectories(note.parent_path());
     Platform::ReplaceFile(note, GetImportedNote(cells, header, ticks));
   }
@@ -197,14 +197,16 @@ void CreateImportFiles(std::int64_t ticks, const std::vector<fs::path>& files) {
   for (const fs::path& file : files) {
     if (!file.has_parent_path()) continue;
     const Platform::DecodedText text = Platform::ReadText(file);
+    const Lines lines = Platform::SplitLines(text.Text);
+    if (lines.empty()) continue;
+    const std::optional<std::string_view> separator = Separator(lines.front());
+    // Any other CSV file is passed over whatever its bytes: only an import file must be text.
+    if (!separator) continue;
     if (!text.Valid) {
       throw Error(ErrorKind::NotSupported,
                   "<" + file.string() + "> is not valid text in its encoding: no note was imported from it!");
     }
-    const Lines lines = Platform::SplitLines(text.Text);
-    if (lines.empty()) continue;
-    const std::optional<std::string_view> separator = Separator(lines.front());
-    if (separator) ImportRows(file, lines, *separator, ticks);
+    ImportRows(file, lines, *separator, ticks);
   }
 }
 

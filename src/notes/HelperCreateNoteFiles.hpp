@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "notes/ImportedNote.hpp"
@@ -32,8 +33,8 @@ void CreateDailyNotes(const std::filesystem::path& folder, std::int64_t ticks);
 
 // Imports the rows of each file in turn into <file's folder>/<type slug>/<title slug>.md,
 // replacing a note that is there. A file whose header is neither the comma nor the tab form,
-// and a row of fewer than six cells, are passed over. Raises a not-supported error naming a file
-// that is not valid text, before anything is written from it.
+// and a row of fewer than six cells, are passed over. Raises a not-supported error naming an
+// import file that is not valid text, before anything is written from it.
 void CreateImportFiles(std::int64_t ticks, const std::vector<std::filesystem::path>& files);
 
 // True for lines that, the first one aside, are those of the old daily template.

@@ -112,10 +112,12 @@ TEST(CreateNoteFilesTest, QuotesBackslashesAndTabsInTheFrontMatterReadBackAsWrit
 TEST(CreateNoteFilesTest, AnImportFileThatIsNotValidTextIsNamedAndNothingIsWrittenFromIt) {
   TempDir root;
   const fs::path notes = root / "notes";
-  WriteFiles(notes, {{"a.csv", kImportHeader + "note,Caf\xE9,d,,,b\nnote,Fine,d,,,b\n"}});
+  // A CSV file that is no import file is passed over, whatever its bytes.
+  WriteFiles(notes, {{"a.csv", "name,place\nCaf\xE9,here\n"},
+                     {"b.csv", kImportHeader + "note,Caf\xE9,d,,,b\nnote,Fine,d,,,b\n"}});
   const RunResult result = RunKey(notes, "N", root / "data");
-  EXPECT_THAT(result.Output, HasSubstr("fail: <" + (notes / "a.csv").string() + "> is not valid text"));
-  EXPECT_THAT(Tree(notes), ElementsAre("a.csv"));
+  EXPECT_THAT(result.Output, HasSubstr("fail: <" + (notes / "b.csv").string() + "> is not valid text"));
+  EXPECT_THAT(Tree(notes), ElementsAre("a.csv", "b.csv"));
 }
 
 TEST(CreateNoteFilesTest, DailyNotesAcrossAYearEndInWeekFolders) {
