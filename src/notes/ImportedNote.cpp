@@ -44,36 +44,18 @@ Platform::LocalDateTime WallClock(std::int64_t ticks) {
 // A double-quoted front-matter value: the escapes that a YAML reader and the JSON reader of note
 // repair both know, so that a quote, a backslash or a tab in a title reads back as written.
 std::string DoubleQuoted(std::string_view value) {
+  constexpr std::string_view kEscaped = "\"\\\b\t\n\f\r";
+  constexpr std::string_view kLetters = "\"\\btnfr";
   std::string quoted = "\"";
   for (const char c : value) {
-    switch (c) {
-      case '"':
-        quoted += "\\\"";
-        break;
-      case '\\':
-        quoted += "\\\\";
-        break;
-      case '\b':
-        quoted += "\\b";
-        break;
-      case '\t':
-        quoted += "\\t";
-        break;
-      case '\n':
-        quoted += "\\n";
-        break;
-      case '\f':
-        quoted += "\\f";
-        break;
-      case '\r':
-        quoted += "\\r";
-        break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20) {
-          quoted += fmt::format("\\u{:04X}", static_cast<unsigned>(c));
-        } else {
-          quoted += c;
-        }
+    const std::size_t escape = kEscaped.find(c);
+    if (escape != std::string_view::npos) {
+      quoted += '\\';
+      quoted += kLetters[escape];
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      quoted += fmt::format("\\u{:04X}", static_cast<unsigned>(c));
+    } else {
+      quoted += c;
     }
   }
   return quoted + "\"";
@@ -107,8 +89,8 @@ const Platform::Regex& AlphaNumOnly() {
 }
 
 std::string ImportSlug(std::string_view text) {
-  // One "-" per UTF-16 unit, so that a character beyond the basic plane gives the same name as
-  // where the notes were first filed.
+  // Characters are UTF-16 units here, as wherever notes count them: one beyond the basic plane
+  // gives two dashes.
   const std::string dashed = AlphaNumOnly().Replace(Platform::ToLower(text), [](const Platform::RegexMatch& match) {
     return std::string(Platform::ToUtf16(match[0].Value).size(), '-');
   });

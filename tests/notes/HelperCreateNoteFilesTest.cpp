@@ -75,9 +75,9 @@ TEST(ImportedNoteTest, TheWholeNoteWithItsStampFromTheTicks) {
   // 2023-10-16 09:05:03.2509999 on the wall clock: the stamp cuts the milliseconds, whatever the zone.
   const Testing::ScopedTimeZone zone("America/New_York");
   const std::vector<std::string_view> header = {"type", "title", "description", "tags", "links", "body", "priority"};
-  EXPECT_EQ(GetImportedNote({" Task ", " Say \"hi\" ", "C:\\x\ty", "a", "Buy Milk", " body ", "high"}, header,
+  EXPECT_EQ(GetImportedNote({" Task ", " Say \"hi\" ", "C:\\x\ty\x01", "a", "Buy Milk", " body ", "high"}, header,
                             638330439032509999),
-            "---\r\ntype: \"task\"\r\ntitle: \"Say \\\"hi\\\"\"\r\ndescription: \"C:\\\\x\\ty\"\r\n"
+            "---\r\ntype: \"task\"\r\ntitle: \"Say \\\"hi\\\"\"\r\ndescription: \"C:\\\\x\\ty\\u0001\"\r\n"
             "created: \"2023-10-16T09:05:03.250Z\"\r\nupdated: \"2023-10-16T09:05:03.250Z\"\r\n"
             "tags:\r\n- 'a'\r\npriority: 'high'\r\n---\r\n\r\n# Say \"hi\"\r\n\r\n- [[task/buy-milk]]\r\n\r\n"
             "## Comment 2023-10-16\r\n\r\nbody\r\n");
