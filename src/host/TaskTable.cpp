@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "notes/HelperCreateNoteFiles.hpp"
 #include "notes/HelperKanbanMetadata.hpp"
 #include "notes/HugoCopy.hpp"
 #include "notes/MarkdownWikiLinkVerification.hpp"
@@ -50,7 +51,7 @@ constexpr TaskEntry kTasks[] = {
     {ConsoleKey::J, "J) Set Date from Json Entry,", [](TaskRun& r) { HelperPackageFilesByDate::SetDateFromJsonEntry(r.Logger, r.Folder(), Platform::SearchDepth::AllLevels); }},
     {ConsoleKey::K, "K) Kanban support,", [](TaskRun& r) { HelperKanbanMetadata::SetMetadata(r.Logger, r.Settings, r.Folder(), true); }},
     {ConsoleKey::L, "L) Log Merge (APC Log [0-9(8)]_*.log),", [](TaskRun& r) { HelperLogMerge::LogMerge(r.Folder()); }},
-    {ConsoleKey::N, "N) Create Note Files,", nullptr},
+    {ConsoleKey::N, "N) Create Note Files,", [](TaskRun& r) { HelperCreateNoteFiles::CreateNoteFiles(r.Logger, r.Folder()); }},
     {ConsoleKey::M, "M) Markdown Wiki Link Verification,", [](TaskRun& r) { RepairNotes(r); }},
     {ConsoleKey::O, "O) Oracle tnsNames.ora,", [](TaskRun& r) { HelperFindReplace::UpdateTnsNames(r.Logger, r.Args); }},
     {ConsoleKey::P, "P) PDF parse,", [](TaskRun& r) { HelperMorvaneWrapper::ParseSave(r.Logger, r.Args); HelperMorvaneWrapper::ParseStrip(r.Logger, r.Args); }},

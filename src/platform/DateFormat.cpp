@@ -1,6 +1,11 @@
 #include "platform/DateFormat.hpp"
 
 #include <fmt/format.h>
+#include <unicode/dtfmtsym.h>
+#include <unicode/locid.h>
+
+#include "platform/Error.hpp"
+#include "platform/Unicode.hpp"
 
 namespace Vorlinde::Platform {
 
@@ -14,6 +19,26 @@ std::size_t RunLength(std::string_view pattern, std::size_t start) {
 
 std::string Padded(long long value, std::size_t width) { return fmt::format("{:0{}}", value, width); }
 
+// The invariant culture names its days in English; ICU's root locale would give abbreviations.
+std::string DayName(const std::chrono::year_month_day& date) {
+  const std::string culture = CurrentCultureName();
+  const icu::Locale locale(culture.empty() ? "en" : culture.c_str());
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::DateFormatSymbols symbols(locale, status);
+  int32_t count = 0;
+  const icu::UnicodeString* names =
+      U_SUCCESS(status) ? symbols.getWeekdays(count, icu::DateFormatSymbols::FORMAT, icu::DateFormatSymbols::WIDE)
+                        : nullptr;
+  const unsigned weekday = std::chrono::weekday{std::chrono::sys_days{date}}.c_encoding();  // Sunday is 0
+  // ICU counts from Sunday as 1, with an unused entry 0.
+  if (names == nullptr || static_cast<int32_t>(weekday) + 1 >= count) {
+    throw Error(ErrorKind::NotSupported, "The culture '" + culture + "' has no day names.");
+  }
+  std::string name;
+  names[weekday + 1].toUTF8String(name);
+  return name;
+}
+
 // One run of a pattern letter, such as "yyyy" or "d"; two-character forms pad to two digits.
 std::string FormatRun(const LocalDateTime& time, char letter, std::size_t length) {
   const std::size_t width = length >= 2 ? 2 : 1;
@@ -23,7 +48,9 @@ std::string FormatRun(const LocalDateTime& time, char letter, std::size_t length
       return length <= 2 ? Padded(year % 100, length) : Padded(year, length);
     }
     case 'M': return Padded(static_cast<unsigned>(time.Date.month()), width);
-    case 'd': return Padded(static_cast<unsigned>(time.Date.day()), width);
+    case 'd':
+      if (length >= 4) return DayName(time.Date);
+      return Padded(static_cast<unsigned>(time.Date.day()), width);
     case 'H': return Padded(time.Hour, width);
     case 'm': return Padded(time.Minute, width);
     case 's': return Padded(time.Second, width);

@@ -9,7 +9,8 @@
 namespace Vorlinde::Platform {
 
 // Formats `time` by `pattern`: "yyyy" and "yy" (year, four or two digits), "MM" and "M" (month),
-// "dd" and "d" (day), "HH" and "H" (hour 0-23), "mm" and "m" (minute), "ss" and "s" (second),
+// "dd" and "d" (day), "dddd" (the day's full name in the current culture, English in the
+// invariant one), "HH" and "H" (hour 0-23), "mm" and "m" (minute), "ss" and "s" (second),
 // one to seven "f" (fraction of the second); text in single or double quotes and a character
 // after a backslash are copied as they stand, and so is every other character. Digits are
 // ASCII, as the Gregorian calendar of every culture writes them.
