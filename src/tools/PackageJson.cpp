@@ -142,7 +142,7 @@ class PackageJsonReader : public nlohmann::json_sax<Json> {
 
 std::int64_t PackageTime::Ticks() const {
   if (!IsUniversal) return Platform::Ticks(Instant);
-  return Instant.time_since_epoch().count() / 100 + kTicksAtUnixEpoch;
+  return Instant.time_since_epoch().count() + kTicksAtUnixEpoch;
 }
 
 std::optional<PackageTime> ParsePackageTime(std::string_view text) {
@@ -155,7 +155,8 @@ std::optional<PackageTime> ParsePackageTime(std::string_view text) {
   if (!day) return std::nullopt;
   const year_month_day date{std::chrono::year{*year}, std::chrono::month{static_cast<unsigned>(*month)},
                             std::chrono::day{static_cast<unsigned>(*day)}};
-  if (!date.ok()) return std::nullopt;
+  // Year 0 is no date of the calendar that ticks count in.
+  if (!date.ok() || *year < 1) return std::nullopt;
 
   int hour = 0, minute = 0, second = 0;
   std::int64_t nanosecond = 0;
@@ -182,7 +183,8 @@ std::optional<PackageTime> ParsePackageTime(std::string_view text) {
     if (hour > 23 || minute > 59 || second > 59) return std::nullopt;
   }
 
-  const auto wallClock = sys_days{date} + hours{hour} + minutes{minute} + seconds{second} + nanoseconds{nanosecond};
+  const auto wallClock =
+      sys_days{date} + hours{hour} + minutes{minute} + seconds{second} + Platform::TickDuration{nanosecond / 100};
   if (at == text.size()) {
     return PackageTime{Platform::FromLocal(date, hour, minute, second, nanosecond), false};
   }

@@ -68,7 +68,21 @@ TEST_F(LocalTimeTest, TicksCountTheLocalWallClock) {
     EXPECT_EQ(FromTicks(c.ticks), time) << c.zone;
   }
   UseZone("UTC");
-  EXPECT_EQ(Ticks(Timestamp{nanoseconds{1'234'567'890'123}}) % 10'000'000, 5678901);
+  EXPECT_EQ(Ticks(floor<TickDuration>(sys_time<nanoseconds>{nanoseconds{1'234'567'890'123}})) % 10'000'000, 5678901);
+}
+
+// Every tick count names a time: the first of year 1 and the last of 9999 come back unchanged.
+TEST_F(LocalTimeTest, TicksRoundTripOverTheYearsOneTo9999) {
+  for (const char* zone : {"UTC", "Europe/Berlin"}) {
+    UseZone(zone);
+    for (const std::int64_t ticks : {std::int64_t{0}, std::int64_t{473'038'272'000'000'000},
+                                     std::int64_t{725'493'888'000'000'000}, std::int64_t{3'155'378'975'999'999'999}}) {
+      EXPECT_EQ(Ticks(FromTicks(ticks)), ticks) << zone;
+    }
+  }
+  UseZone("UTC");
+  EXPECT_EQ(ToLocal(FromTicks(0)).Date, ParseDate("0001-01-01"));
+  EXPECT_EQ(ToLocal(FromTicks(3'155'378'975'999'999'999)).Date, ParseDate("9999-12-31"));
 }
 
 TEST_F(LocalTimeTest, FromLocalAndToLocalAgree) {
