@@ -134,19 +134,15 @@ void Configuration::AddEnvironmentVariables(std::string_view prefix) {
 void Configuration::AddCommandLine(const std::vector<std::string>& args) {
   SettingsMap data;
   for (std::size_t i = 0; i < args.size(); ++i) {
-    std::string argument = args[i];
-    std::size_t keyStart = 0;
-    if (argument.starts_with("--")) {
-      keyStart = 2;
-    } else if (argument.starts_with("-")) {
-      continue;  // Options of one minus sign belong to the tasks.
-    } else if (argument.starts_with("/")) {
-      argument = "--" + argument.substr(1);
-      keyStart = 2;
-    }
+    const std::string& argument = args[i];
+    // A leading "/" starts a path here, never a switch; options of one minus sign belong to
+    // the tasks.
+    if (argument.starts_with("/") || (argument.starts_with("-") && !argument.starts_with("--"))) continue;
+    const std::size_t keyStart = argument.starts_with("--") ? 2 : 0;
     const std::size_t equals = argument.find('=');
+    if (equals == keyStart) continue;  // no key before the equals sign
     if (equals == std::string::npos) {
-      if (keyStart == 0 || i + 1 >= args.size()) continue;
+      if (keyStart == 0 || argument.size() == keyStart || i + 1 >= args.size()) continue;
       data[argument.substr(keyStart)] = args[++i];
     } else {
       data[argument.substr(keyStart, equals - keyStart)] = argument.substr(equals + 1);

@@ -65,6 +65,13 @@ TEST(StartupTest, LaterSourcesWinWithTheSecretsFileStrongest) {
   EXPECT_EQ(commandLineWins.Lines().front(), "crit: from command line");
 }
 
+TEST(StartupTest, AnAbsoluteFolderIsNoSwitchAndTheSettingAfterItCounts) {
+  TempDir temp;
+  const auto result = RunProgram({temp.Path().string(), "Company=from command line", "W", "s"}, {.Unset = {"Company"}});
+  EXPECT_EQ(result.ExitCode, 0) << result.Errors;
+  EXPECT_EQ(result.Lines().front(), "crit: from command line");
+}
+
 TEST(StartupTest, ListsFromTheSettingsFileAndCharactersFromText) {
   TempDir temp;
   WriteFile(temp / "cwd" / "appsettings.json",

@@ -194,12 +194,13 @@ TEST(ConfigurationTest, LaterSourcesWinAndKeysIgnoreCase) {
   EXPECT_EQ(configuration.Get("Missing"), std::nullopt);
 }
 
+// A leading "/" starts a path, so an absolute folder never swallows the setting after it.
 TEST(ConfigurationTest, CommandLineTakesOnlyKeyValueForms) {
   Configuration configuration;
-  configuration.AddCommandLine({"folder", "Z", "s", "-p", "value", "a=1", "--b=2", "/c=3", "--d", "4", "/e", "5",
-                                "--last"});
+  configuration.AddCommandLine({"/abs/folder", "Company=X", "folder", "Z", "s", "-p", "value", "a=1", "--b=2",
+                                "/c=3", "--d", "4", "/e", "5", "=6", "--=7", "--", "8", "--last"});
   const SettingsMap& data = configuration.Sources().back().Data;
-  EXPECT_EQ(data, (SettingsMap{{"a", "1"}, {"b", "2"}, {"c", "3"}, {"d", "4"}, {"e", "5"}}));
+  EXPECT_EQ(data, (SettingsMap{{"Company", "X"}, {"a", "1"}, {"b", "2"}, {"d", "4"}}));
 }
 
 TEST(ConfigurationTest, EnvironmentVariablesWithAndWithoutPrefix) {
