@@ -7,9 +7,9 @@
 #include <sstream>
 
 #include <fmt/format.h>
-#include <nlohmann/json.hpp>
 
 #include "platform/Error.hpp"
+#include "platform/JsonReader.hpp"
 #include "platform/OrdinalText.hpp"
 
 extern char** environ;
@@ -28,25 +28,31 @@ bool StartsWithIgnoreCase(std::string_view text, std::string_view prefix) {
   return true;
 }
 
-std::string ScalarText(const nlohmann::json& value) {
-  if (value.is_string()) return value.get<std::string>();
-  if (value.is_boolean()) return value.get<bool>() ? "True" : "False";
-  return value.dump();
+std::string ScalarText(const JsonValue& value) {
+  if (value.GetKind() == JsonValue::Kind::Boolean) return value.AsBoolean() ? "True" : "False";
+  return value.Text();
 }
 
-void Flatten(const nlohmann::json& value, const std::string& key, SettingsMap& out) {
-  if (value.is_object() || value.is_array()) {
-    // An empty object or list still names its key, so an empty list setting counts as given.
-    if (value.empty() && !key.empty()) out[key] = "";
-    std::size_t index = 0;
-    for (auto it = value.begin(); it != value.end(); ++it, ++index) {
-      const std::string name = value.is_object() ? it.key() : std::to_string(index);
-      Flatten(*it, key.empty() ? name : key + ":" + name, out);
-    }
-    return;
+// The reader refuses documents nested deeper than its limit, so the recursion here is bounded.
+void Flatten(const JsonValue& value, const std::string& key, SettingsMap& out) {
+  const auto name = [&key](const std::string& child) { return key.empty() ? child : key + ":" + child; };
+  switch (value.GetKind()) {
+    case JsonValue::Kind::Object:
+      // An empty object or list still names its key, so an empty list setting counts as given.
+      if (value.Members().empty() && !key.empty()) out[key] = "";
+      for (const JsonMember& member : value.Members()) Flatten(member.Value, name(member.Name), out);
+      return;
+    case JsonValue::Kind::Array:
+      if (value.Elements().empty() && !key.empty()) out[key] = "";
+      for (std::size_t index = 0; index < value.Elements().size(); ++index) {
+        Flatten(value.Elements()[index], name(std::to_string(index)), out);
+      }
+      return;
+    case JsonValue::Kind::Null:
+      return;  // A null leaves the key unset: null is no value for a required setting.
+    default:
+      out[key] = ScalarText(value);
   }
-  // A null leaves the key unset: null is no value for a required setting.
-  if (!value.is_null()) out[key] = ScalarText(value);
 }
 
 std::string ReadWholeFile(const std::filesystem::path& file) {
@@ -102,13 +108,9 @@ void Configuration::AddJsonFile(const std::filesystem::path& file, bool optional
     return;
   }
   const std::string text = ReadWholeFile(file);
-  nlohmann::json document;
-  try {
-    document = nlohmann::json::parse(text, nullptr, true, /*ignore_comments=*/true);
-  } catch (const nlohmann::json::parse_error& error) {
-    throw Error(fmt::format("The settings file '{}' is not valid JSON: {}", file.string(), error.what()));
-  }
-  if (!document.is_object()) {
+  const JsonValue document =
+      ReadJson(text, fmt::format("The settings file '{}' is not valid JSON", file.string()), JsonSyntax::AllowComments);
+  if (document.GetKind() != JsonValue::Kind::Object) {
     throw Error(fmt::format("The settings file '{}' is not valid JSON: its top level must be an object.",
                             file.string()));
   }

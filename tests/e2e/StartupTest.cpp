@@ -102,6 +102,30 @@ TEST(StartupTest, AMalformedSettingsFileIsNamedWithThePosition) {
   EXPECT_EQ(result.Output, "");
 }
 
+// Valid JSON that no reader takes (a number beyond a double, nesting past the one limit of the
+// program's readers) stops start-up with an error of the program naming the file, never a crash.
+TEST(StartupTest, SettingsTheReaderRefusesAreNamedNeverACrash) {
+  const std::string deep = std::string(40'000, '[') + std::string(40'000, ']');
+  const struct { const char* file; std::string content; } cases[] = {
+      {"appsettings.json", R"({"Company": 1E400})"},
+      {"appsettings.json", "{\"Company\": " + deep + "}"},
+      {"secrets.json", "{\"Company\": " + deep + "}"},
+  };
+  for (const auto& c : cases) {
+    TempDir temp;
+    const fs::path secrets = temp / "config" / "UserSecrets" / Program::kUserSecretsId / "secrets.json";
+    const fs::path file = c.file == std::string("secrets.json") ? secrets : temp / "cwd" / c.file;
+    WriteFile(file, c.content);
+    fs::create_directories(temp / "cwd");
+    const auto result = RunProgram({"s"}, {.Environment = {{"XDG_CONFIG_HOME", (temp / "config").string()}},
+                                           .WorkingDirectory = temp / "cwd"});
+    EXPECT_EQ(result.ExitCode, 1) << c.file;
+    EXPECT_EQ(result.Errors.rfind("Unhandled error. plain: The settings file '", 0), 0u) << result.Errors;
+    EXPECT_NE(result.Errors.find(c.file), std::string::npos) << result.Errors;
+    EXPECT_EQ(result.Output, "");
+  }
+}
+
 TEST(StartupTest, TheShippedSettingsFileWorksAsItIs) {
   const auto result = RunProgram({"s"}, {.Unset = {"Company", "DefaultNoteType", "ExcludeDirectoryNames__0",
                                                    "ExcludeSchemes__0", "ExcludeSchemes__1", "PersonBirthdayFormat",
