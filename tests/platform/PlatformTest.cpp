@@ -11,6 +11,7 @@
 #include "platform/MessageTemplate.hpp"
 #include "platform/OptionPairs.hpp"
 #include "platform/TextFile.hpp"
+#include "support/CapturedLog.hpp"
 
 namespace Vorlinde::Platform {
 namespace {
@@ -161,6 +162,20 @@ TEST(MessageTemplateTest, HolesFilledInOrder) {
       {"{a}", {"{b}"}, "{b}"},
   };
   for (const auto& c : cases) EXPECT_EQ(RenderTemplate(c.tmpl, c.values), c.text) << c.tmpl;
+}
+
+// A value can never start a line of its own: a folder named "x\nfail: spoofed" stays on its line.
+TEST(MessageTemplateTest, ValuesShowTheirControlCharactersEscaped) {
+  const struct { const char* text; const char* shown; } cases[] = {
+      {"x\nfail: spoofed", "x\\nfail: spoofed"}, {"a\r\tb", "a\\r\\tb"}, {"\x1B[2J\x7F", "\\u001B[2J\\u007F"},
+      {"c1 \xC2\x9B end", "c1 \\u009B end"},   {"caf\xC3\xA9 \\n", "caf\xC3\xA9 \\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(EscapeControlCharacters(c.text), c.shown) << c.text;
+
+  Testing::CapturedLog log;
+  log.Logger().Information("<{file}>", std::filesystem::path("/t/x\nfail: spoofed"));
+  log.Logger().Error("{Message}{NewLine}{StackTrace}", std::string("m\nfail: x"), LineBreak{}, "   at f");
+  EXPECT_EQ(log.Lines(), (std::vector<std::string>{"info: </t/x\\nfail: spoofed>", "fail: m\\nfail: x", "   at f"}));
 }
 
 TEST(OptionPairsTest, SecondCharacterNamesTheOption) {
