@@ -23,8 +23,11 @@ termios RawTerminal{};
 volatile std::sig_atomic_t RawActive = 0;
 std::optional<unsigned char> Pushback;
 
-// The bytes of one escape sequence arrive together; an Esc alone is followed by nothing.
-constexpr int kSequenceWaitMilliseconds = 50;
+// An Esc that nothing follows within the first wait is the Escape key. Once a sequence has
+// begun (ESC [ or ESC O) its rest is waited for longer, so that a slow link splitting it never
+// leaves letters behind that would choose a task.
+constexpr int kEscapeWaitMilliseconds = 50;
+constexpr int kSequenceWaitMilliseconds = 500;
 constexpr std::size_t kLongestParameters = 16;
 
 // A shell puts its own terminal mode back when it stops the program (Ctrl+Z); after fg the
@@ -173,7 +176,7 @@ KeyPress ReadControlSequence() {
 // What follows an Esc: ESC O x, ESC [ ..., or nothing within the wait (the Escape key itself;
 // a byte of another kind is read again as the next key).
 KeyPress ReadEscape() {
-  const auto next = ReadByteWithin(kSequenceWaitMilliseconds);
+  const auto next = ReadByteWithin(kEscapeWaitMilliseconds);
   if (!next) return {ConsoleKey::Escape, 0x1B};
   if (*next == 'O') {
     const auto final = ReadByteWithin(kSequenceWaitMilliseconds);
