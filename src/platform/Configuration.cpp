@@ -1,6 +1,7 @@
 #include "platform/Configuration.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <set>
@@ -56,6 +57,9 @@ void Flatten(const JsonValue& value, const std::string& key, SettingsMap& out) {
 }
 
 std::string ReadWholeFile(const std::filesystem::path& file) {
+  std::error_code ignored;
+  // A folder opens as a stream that reads nothing, which would pass for an empty document.
+  if (std::filesystem::is_directory(file, ignored)) ThrowSystemError(EISDIR, "Could not read the settings file", file);
   std::ifstream in(file, std::ios::binary);
   if (!in) ThrowSystemError(errno, "Could not read the settings file", file);
   std::ostringstream buffer;

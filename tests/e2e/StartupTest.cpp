@@ -126,6 +126,16 @@ TEST(StartupTest, SettingsTheReaderRefusesAreNamedNeverACrash) {
   }
 }
 
+TEST(StartupTest, ASettingsFileThatIsAFolderIsNamed) {
+  TempDir temp;
+  fs::create_directories(temp / "cwd" / "appsettings.json");
+  const auto result = RunProgram({"s"}, {.WorkingDirectory = temp / "cwd"});
+  EXPECT_EQ(result.ExitCode, 1);
+  EXPECT_EQ(result.Errors.rfind("Unhandled error. input-output: Could not read the settings file 'appsettings.json'", 0),
+            0u)
+      << result.Errors;
+}
+
 TEST(StartupTest, TheShippedSettingsFileWorksAsItIs) {
   const auto result = RunProgram({"s"}, {.Unset = {"Company", "DefaultNoteType", "ExcludeDirectoryNames__0",
                                                    "ExcludeSchemes__0", "ExcludeSchemes__1", "PersonBirthdayFormat",
