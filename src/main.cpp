@@ -16,12 +16,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "Unhandled error. %s: %s\n", std::string(KindName(error.Kind())).c_str(),
                  error.Message().c_str());
   } catch (const std::filesystem::filesystem_error& error) {
-    std::fprintf(stderr, "Unhandled error. %s: %s\n", std::string(KindName(Vorlinde::Platform::ErrorKind::InputOutput)).c_str(),
-                 error.what());
+    std::fprintf(stderr, "Unhandled error. %s: %s\n",
+                 std::string(KindName(Vorlinde::Platform::ErrorKind::InputOutput)).c_str(), error.what());
   } catch (const std::exception& error) {
     // A library's failure that no layer turned into one of ours still reports a kind.
-    std::fprintf(stderr, "Unhandled error. %s: %s\n", std::string(KindName(Vorlinde::Platform::ErrorKind::Plain)).c_str(),
-                 error.what());
+    std::fprintf(stderr, "Unhandled error. %s: %s\n",
+                 std::string(KindName(Vorlinde::Platform::ErrorKind::Plain)).c_str(), error.what());
   }
   return 1;
 }

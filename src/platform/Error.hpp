@@ -48,8 +48,7 @@ std::string_view KindName(ErrorKind kind);
 class Error : public std::exception {
  public:
   explicit Error(ErrorKind kind, SourceLocation where = SourceLocation::current());
-  Error(ErrorKind kind, std::string message,
-        SourceLocation where = SourceLocation::current());
+  Error(ErrorKind kind, std::string message, SourceLocation where = SourceLocation::current());
   explicit Error(std::string message, SourceLocation where = SourceLocation::current())
       : Error(ErrorKind::Plain, std::move(message), where) {}
 
@@ -67,8 +66,7 @@ class Error : public std::exception {
 
 // Raises the error kind that `errnum` stands for (access refusals as access-denied, everything
 // else as input-output), its message naming `path` and what was being done.
-[[noreturn]] void ThrowSystemError(int errnum, std::string_view action,
-                                   const std::filesystem::path& path,
+[[noreturn]] void ThrowSystemError(int errnum, std::string_view action, const std::filesystem::path& path,
                                    SourceLocation where = SourceLocation::current());
 
 // The same, for a std::filesystem failure.

@@ -27,7 +27,8 @@ class PipedInput {
     close(saved_);
   }
   void Send(const std::string& bytes) {
-    if (write(fds_[1], bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) throw std::runtime_error("write");
+    if (write(fds_[1], bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+      throw std::runtime_error("write");
   }
   void CloseWriting() {
     if (fds_[1] >= 0) close(fds_[1]);
@@ -55,7 +56,10 @@ std::vector<std::string> KeysOf(const std::string& bytes) {
 using Keys = std::vector<std::string>;
 
 TEST(ConsoleKeyTest, EachEscapeSequenceIsOneKeyAndOnlyEsc3TildeIsDelete) {
-  const struct { const char* bytes; Keys keys; } cases[] = {
+  const struct {
+    const char* bytes;
+    Keys keys;
+  } cases[] = {
       {"\x1BOP\x1BOQ\x1BOR\x1BOS", {"F1", "F2", "F3", "F4"}},
       {"\x1B[15~\x1B[24~\x1B[11~\x1B[[A", {"F5", "F12", "F1", "F1"}},
       {"\x1B[A\x1B[B\x1B[C\x1B[D\x1BOA", {"UpArrow", "DownArrow", "RightArrow", "LeftArrow", "UpArrow"}},
