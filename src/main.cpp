@@ -1,6 +1,7 @@
 // The process entry: a start-up failure is reported here, never as a crash.
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,8 +15,13 @@ int main(int argc, char** argv) {
   } catch (const Vorlinde::Platform::Error& error) {
     std::fprintf(stderr, "Unhandled error. %s: %s\n", std::string(KindName(error.Kind())).c_str(),
                  error.Message().c_str());
+  } catch (const std::filesystem::filesystem_error& error) {
+    std::fprintf(stderr, "Unhandled error. %s: %s\n",
+                 std::string(KindName(Vorlinde::Platform::ErrorKind::InputOutput)).c_str(), error.what());
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "Unhandled error. %s\n", error.what());
+    // A library's failure that no layer turned into one of ours still reports a kind.
+    std::fprintf(stderr, "Unhandled error. %s: %s\n",
+                 std::string(KindName(Vorlinde::Platform::ErrorKind::Plain)).c_str(), error.what());
   }
   return 1;
 }

@@ -108,7 +108,7 @@ void Worker::LogMenu() {
 void Worker::LogFailure(const std::exception& error) {
   const auto* own = dynamic_cast<const Platform::Error*>(&error);
   Logger_.Error("{Message}{NewLine}{StackTrace}", own != nullptr ? own->Message() : std::string(error.what()),
-                "\n", own != nullptr ? own->StackTrace() : std::string());
+                Platform::LineBreak{}, own != nullptr ? own->StackTrace() : std::string());
 }
 
 void Worker::End() {

@@ -1,15 +1,16 @@
 #include "platform/Configuration.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <set>
 #include <sstream>
 
 #include <fmt/format.h>
-#include <nlohmann/json.hpp>
 
 #include "platform/Error.hpp"
+#include "platform/JsonReader.hpp"
 #include "platform/OrdinalText.hpp"
 
 extern char** environ;
@@ -28,28 +29,37 @@ bool StartsWithIgnoreCase(std::string_view text, std::string_view prefix) {
   return true;
 }
 
-std::string ScalarText(const nlohmann::json& value) {
-  if (value.is_string()) return value.get<std::string>();
-  if (value.is_boolean()) return value.get<bool>() ? "True" : "False";
-  return value.dump();
+std::string ScalarText(const JsonValue& value) {
+  if (value.GetKind() == JsonValue::Kind::Boolean) return value.AsBoolean() ? "True" : "False";
+  return value.Text();
 }
 
-void Flatten(const nlohmann::json& value, const std::string& key, SettingsMap& out) {
-  if (value.is_object() || value.is_array()) {
-    // An empty object or list still names its key, so an empty list setting counts as given.
-    if (value.empty() && !key.empty()) out[key] = "";
-    std::size_t index = 0;
-    for (auto it = value.begin(); it != value.end(); ++it, ++index) {
-      const std::string name = value.is_object() ? it.key() : std::to_string(index);
-      Flatten(*it, key.empty() ? name : key + ":" + name, out);
-    }
-    return;
+// The reader refuses documents nested deeper than its limit, so the recursion here is bounded.
+void Flatten(const JsonValue& value, const std::string& key, SettingsMap& out) {
+  const auto name = [&key](const std::string& child) { return key.empty() ? child : key + ":" + child; };
+  switch (value.GetKind()) {
+    case JsonValue::Kind::Object:
+      // An empty object or list still names its key, so an empty list setting counts as given.
+      if (value.Members().empty() && !key.empty()) out[key] = "";
+      for (const JsonMember& member : value.Members()) Flatten(member.Value, name(member.Name), out);
+      return;
+    case JsonValue::Kind::Array:
+      if (value.Elements().empty() && !key.empty()) out[key] = "";
+      for (std::size_t index = 0; index < value.Elements().size(); ++index) {
+        Flatten(value.Elements()[index], name(std::to_string(index)), out);
+      }
+      return;
+    case JsonValue::Kind::Null:
+      return;  // A null leaves the key unset: null is no value for a required setting.
+    default:
+      out[key] = ScalarText(value);
   }
-  // A null leaves the key unset: null is no value for a required setting.
-  if (!value.is_null()) out[key] = ScalarText(value);
 }
 
 std::string ReadWholeFile(const std::filesystem::path& file) {
+  std::error_code ignored;
+  // A folder opens as a stream that reads nothing, which would pass for an empty document.
+  if (std::filesystem::is_directory(file, ignored)) ThrowSystemError(EISDIR, "Could not read the settings file", file);
   std::ifstream in(file, std::ios::binary);
   if (!in) ThrowSystemError(errno, "Could not read the settings file", file);
   std::ostringstream buffer;
@@ -102,13 +112,9 @@ void Configuration::AddJsonFile(const std::filesystem::path& file, bool optional
     return;
   }
   const std::string text = ReadWholeFile(file);
-  nlohmann::json document;
-  try {
-    document = nlohmann::json::parse(text, nullptr, true, /*ignore_comments=*/true);
-  } catch (const nlohmann::json::parse_error& error) {
-    throw Error(fmt::format("The settings file '{}' is not valid JSON: {}", file.string(), error.what()));
-  }
-  if (!document.is_object()) {
+  const JsonValue document =
+      ReadJson(text, fmt::format("The settings file '{}' is not valid JSON", file.string()), JsonSyntax::AllowComments);
+  if (document.GetKind() != JsonValue::Kind::Object) {
     throw Error(fmt::format("The settings file '{}' is not valid JSON: its top level must be an object.",
                             file.string()));
   }
@@ -134,19 +140,15 @@ void Configuration::AddEnvironmentVariables(std::string_view prefix) {
 void Configuration::AddCommandLine(const std::vector<std::string>& args) {
   SettingsMap data;
   for (std::size_t i = 0; i < args.size(); ++i) {
-    std::string argument = args[i];
-    std::size_t keyStart = 0;
-    if (argument.starts_with("--")) {
-      keyStart = 2;
-    } else if (argument.starts_with("-")) {
-      continue;  // Options of one minus sign belong to the tasks.
-    } else if (argument.starts_with("/")) {
-      argument = "--" + argument.substr(1);
-      keyStart = 2;
-    }
+    const std::string& argument = args[i];
+    // A leading "/" starts a path here, never a switch; options of one minus sign belong to
+    // the tasks.
+    if (argument.starts_with("/") || (argument.starts_with("-") && !argument.starts_with("--"))) continue;
+    const std::size_t keyStart = argument.starts_with("--") ? 2 : 0;
     const std::size_t equals = argument.find('=');
+    if (equals == keyStart) continue;  // no key before the equals sign
     if (equals == std::string::npos) {
-      if (keyStart == 0 || i + 1 >= args.size()) continue;
+      if (keyStart == 0 || argument.size() == keyStart || i + 1 >= args.size()) continue;
       data[argument.substr(keyStart)] = args[++i];
     } else {
       data[argument.substr(keyStart, equals - keyStart)] = argument.substr(equals + 1);

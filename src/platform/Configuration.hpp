@@ -36,8 +36,8 @@ class Configuration {
   // Every environment variable whose name starts with `prefix` (without regard to case), the
   // prefix removed; "__" in a name stands for ":".
   void AddEnvironmentVariables(std::string_view prefix = "");
-  // Only the key-value forms: "key=value", "--key=value", "/key=value", "--key value",
-  // "/key value". Everything else (a folder, a task key, "-p value") is not a setting.
+  // Only the key-value forms: "key=value", "--key=value", "--key value". Everything else (a
+  // folder, a task key, "-p value", anything starting with "/") is not a setting.
   void AddCommandLine(const std::vector<std::string>& args);
   // The per-user secrets file of `userSecretsId`, optional:
   // ${XDG_CONFIG_HOME:-$HOME/.config}/UserSecrets/<id>/secrets.json.

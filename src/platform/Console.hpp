@@ -19,6 +19,9 @@ enum class ConsoleKey {
   Delete,
   Digit,  // any of 0 to 9
   A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+  UpArrow, DownArrow, RightArrow, LeftArrow,
+  Home, End, Insert, PageUp, PageDown,
   Other,
 };
 
@@ -35,7 +38,11 @@ struct KeyPress {
 };
 
 // Reads one key press; on a terminal the typed character is echoed to standard output.
-// Raises an input-output error "Console input ended" when standard input is at its end.
+// A terminal's escape sequence (ESC O P, ESC [ 15 ~, ESC [ 1 ; 5 A, ...) is one key, modifiers
+// left aside; only ESC [ 3 ~ (with or without modifiers) is Delete. An Esc that no sequence
+// follows within 50 ms is the Escape key. A terminal stopped and continued mid-read (Ctrl+Z,
+// fg) is set raw again. Raises an input-output error "Console input ended" when standard input
+// is at its end.
 KeyPress ReadKey(bool echo = true);
 
 // Reads one line (its line break removed). Raises "Console input ended" when standard input

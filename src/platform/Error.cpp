@@ -39,10 +39,10 @@ std::string_view KindName(ErrorKind kind) {
   return "plain";
 }
 
-Error::Error(ErrorKind kind, std::source_location where)
+Error::Error(ErrorKind kind, SourceLocation where)
     : Kind_(kind), Message_(DefaultDescription(kind)), Where_(where) {}
 
-Error::Error(ErrorKind kind, std::string message, std::source_location where)
+Error::Error(ErrorKind kind, std::string message, SourceLocation where)
     : Kind_(kind), Message_(std::move(message)), Where_(where) {}
 
 std::string Error::StackTrace() const {
@@ -51,13 +51,13 @@ std::string Error::StackTrace() const {
 }
 
 void ThrowSystemError(int errnum, std::string_view action, const std::filesystem::path& path,
-                      std::source_location where) {
+                      SourceLocation where) {
   throw Error(KindOfErrno(errnum),
               fmt::format("{} '{}': {}", action, path.string(), std::strerror(errnum)), where);
 }
 
 void ThrowFilesystemError(const std::filesystem::filesystem_error& error,
-                          std::source_location where) {
+                          SourceLocation where) {
   const int errnum = error.code().category() == std::generic_category() ||
                              error.code().category() == std::system_category()
                          ? error.code().value()

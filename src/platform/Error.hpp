@@ -9,6 +9,27 @@
 
 namespace Vorlinde::Platform {
 
+#if defined(__cpp_lib_source_location)
+using SourceLocation = std::source_location;
+#else
+// Where an error was raised, for a standard library whose std::source_location the compiler
+// cannot serve (libstdc++ 12 under clang 14, which builds the fuzz targets).
+struct SourceLocation {
+  static constexpr SourceLocation current(const char* file = __builtin_FILE(),
+                                          const char* function = __builtin_FUNCTION(),
+                                          unsigned line = __builtin_LINE()) noexcept {
+    return SourceLocation{file, function, line};
+  }
+  constexpr const char* file_name() const noexcept { return File; }
+  constexpr const char* function_name() const noexcept { return Function; }
+  constexpr unsigned line() const noexcept { return Line; }
+
+  const char* File = "";
+  const char* Function = "";
+  unsigned Line = 0;
+};
+#endif
+
 enum class ErrorKind {
   NullReference,
   NotSupported,
@@ -26,10 +47,9 @@ std::string_view KindName(ErrorKind kind);
 // An error raised without a message of its own reports a default description of its kind.
 class Error : public std::exception {
  public:
-  explicit Error(ErrorKind kind, std::source_location where = std::source_location::current());
-  Error(ErrorKind kind, std::string message,
-        std::source_location where = std::source_location::current());
-  explicit Error(std::string message, std::source_location where = std::source_location::current())
+  explicit Error(ErrorKind kind, SourceLocation where = SourceLocation::current());
+  Error(ErrorKind kind, std::string message, SourceLocation where = SourceLocation::current());
+  explicit Error(std::string message, SourceLocation where = SourceLocation::current())
       : Error(ErrorKind::Plain, std::move(message), where) {}
 
   ErrorKind Kind() const noexcept { return Kind_; }
@@ -41,17 +61,16 @@ class Error : public std::exception {
  private:
   ErrorKind Kind_;
   std::string Message_;
-  std::source_location Where_;
+  SourceLocation Where_;
 };
 
 // Raises the error kind that `errnum` stands for (access refusals as access-denied, everything
 // else as input-output), its message naming `path` and what was being done.
-[[noreturn]] void ThrowSystemError(int errnum, std::string_view action,
-                                   const std::filesystem::path& path,
-                                   std::source_location where = std::source_location::current());
+[[noreturn]] void ThrowSystemError(int errnum, std::string_view action, const std::filesystem::path& path,
+                                   SourceLocation where = SourceLocation::current());
 
 // The same, for a std::filesystem failure.
 [[noreturn]] void ThrowFilesystemError(const std::filesystem::filesystem_error& error,
-                                       std::source_location where = std::source_location::current());
+                                       SourceLocation where = SourceLocation::current());
 
 }  // namespace Vorlinde::Platform

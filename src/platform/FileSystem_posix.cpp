@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <deque>
 
+#include "platform/DateFormat.hpp"
 #include "platform/Error.hpp"
 #include "platform/FileSystem.hpp"
 #include "platform/Unicode.hpp"
@@ -113,7 +114,7 @@ std::vector<fs::path> List(const fs::path& folder, std::string_view pattern, Sea
 }
 
 Timestamp ToTimestamp(const statx_timestamp& time) {
-  return Timestamp{std::chrono::nanoseconds{static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec}};
+  return Timestamp{TickDuration{static_cast<std::int64_t>(time.tv_sec) * 10'000'000 + time.tv_nsec / 100}};
 }
 
 struct statx StatEntry(const fs::path& path) {
@@ -208,18 +209,35 @@ FileTimes GetTimes(const fs::path& path) {
 
 Timestamp GetLastWriteTime(const fs::path& path) { return ToTimestamp(StatEntry(path).stx_mtime); }
 
-void SetLastWriteTime(const fs::path& path, Timestamp time) {
+namespace {
+
+void SetLastWriteTimeAsGiven(const fs::path& path, Timestamp time) {
   const std::int64_t count = time.time_since_epoch().count();
-  std::int64_t seconds = count / 1'000'000'000;
-  std::int64_t nanos = count % 1'000'000'000;
-  if (nanos < 0) {
-    nanos += 1'000'000'000;
+  std::int64_t seconds = count / 10'000'000;
+  std::int64_t fraction = count % 10'000'000;
+  if (fraction < 0) {
+    fraction += 10'000'000;
     --seconds;
   }
-  const timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(seconds), static_cast<long>(nanos)}};
+  const timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(seconds), static_cast<long>(fraction * 100)}};
   if (utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW) != 0) {
     ThrowSystemError(errno, "Could not set the last-write time of", path);
   }
+}
+
+}  // namespace
+
+void SetLastWriteTime(const fs::path& path, Timestamp time) {
+  const Timestamp before = GetLastWriteTime(path);
+  SetLastWriteTimeAsGiven(path, time);
+  // A file system clamps a time outside its range without a word (ext4 keeps 1901 to 2446), so
+  // the time is read back; a difference below two seconds is the granularity of some (FAT).
+  const Timestamp stored = GetLastWriteTime(path);
+  if (stored - time < std::chrono::seconds{2} && time - stored < std::chrono::seconds{2}) return;
+  SetLastWriteTimeAsGiven(path, before);
+  throw Error(ErrorKind::NotSupported, "The file system of '" + path.string() + "' cannot store the last-write time " +
+                                           FormatDateTime(ToLocal(time), "yyyy-MM-dd HH:mm:ss") +
+                                           "; the time stays as it was.");
 }
 
 // A folder reached through a link counts: the user may keep a tree behind one, and nothing is

@@ -10,7 +10,7 @@ namespace {
 
 // Deeper documents are refused: the value tree is released recursively, and no file of the
 // program nests anywhere near this.
-constexpr std::size_t kMaxDepth = 512;
+constexpr std::size_t kMaxDepth = kJsonMaxDepth;
 
 // Builds the value tree from the parser's events, which keep member order and the text of
 // numbers that a parsed document would lose.
@@ -38,7 +38,7 @@ class TreeBuilder {
   bool start_array(std::size_t) { return Open(JsonValue::Array()); }
   bool end_array() { return Close(); }
   bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& error) {
-    Failure_ = "invalid JSON at byte " + std::to_string(position) + ": " + error.what();
+    Failure_ = "invalid JSON at byte " + std::to_string(position) + ": " + JsonLibraryMessage(error.what());
     return false;
   }
 
@@ -81,10 +81,20 @@ class TreeBuilder {
 
 }  // namespace
 
-JsonValue ReadJson(std::string_view text, std::string_view source) {
+std::string JsonLibraryMessage(std::string_view what) {
+  const std::size_t idEnd = what.starts_with("[json.exception.") ? what.find("] ") : std::string_view::npos;
+  return std::string(idEnd == std::string_view::npos ? what : what.substr(idEnd + 2));
+}
+
+JsonValue ReadJson(std::string_view text, std::string_view source, JsonSyntax syntax) {
   TreeBuilder builder;
-  const bool parsed =
-      nlohmann::json::sax_parse(text.begin(), text.end(), &builder, nlohmann::json::input_format_t::json, true, false);
+  bool parsed = false;
+  try {
+    parsed = nlohmann::json::sax_parse(text.begin(), text.end(), &builder, nlohmann::json::input_format_t::json, true,
+                                       syntax == JsonSyntax::AllowComments);
+  } catch (const nlohmann::json::exception& error) {
+    throw Error((source.empty() ? std::string() : std::string(source) + ": ") + JsonLibraryMessage(error.what()));
+  }
   if (!parsed) {
     std::string message = source.empty() ? std::string() : std::string(source) + ": ";
     message += builder.Failure().empty() ? "invalid JSON" : builder.Failure();

@@ -21,11 +21,11 @@ std::int64_t FloorDiv(std::int64_t value, std::int64_t divisor) {
 
 }  // namespace
 
-Timestamp Now() { return time_point_cast<nanoseconds>(system_clock::now()); }
+Timestamp Now() { return floor<TickDuration>(system_clock::now()); }
 
 LocalDateTime ToLocal(Timestamp time) {
   const std::int64_t count = time.time_since_epoch().count();
-  const std::time_t seconds = static_cast<std::time_t>(FloorDiv(count, 1'000'000'000));
+  const std::time_t seconds = static_cast<std::time_t>(FloorDiv(count, kTicksPerSecond));
   std::tm parts{};
   localtime_r(&seconds, &parts);
   LocalDateTime local;
@@ -34,7 +34,7 @@ LocalDateTime ToLocal(Timestamp time) {
   local.Hour = parts.tm_hour;
   local.Minute = parts.tm_min;
   local.Second = parts.tm_sec;
-  local.Nanosecond = count - static_cast<std::int64_t>(seconds) * 1'000'000'000;
+  local.Nanosecond = (count - static_cast<std::int64_t>(seconds) * kTicksPerSecond) * 100;
   local.OffsetSeconds = static_cast<int>(parts.tm_gmtoff);
   return local;
 }
@@ -50,7 +50,7 @@ Timestamp FromLocal(const year_month_day& date, int hour, int minute, int second
   parts.tm_sec = second;
   parts.tm_isdst = -1;
   const std::time_t seconds = std::mktime(&parts);
-  return Timestamp{nanoseconds{static_cast<std::int64_t>(seconds) * 1'000'000'000 + nanosecond}};
+  return Timestamp{TickDuration{static_cast<std::int64_t>(seconds) * kTicksPerSecond + FloorDiv(nanosecond, 100)}};
 }
 
 std::int64_t Ticks(Timestamp time) {

@@ -7,8 +7,12 @@
 
 namespace Vorlinde::Platform {
 
-// A point in time, nanosecond precision, independent of the time zone.
-using Timestamp = std::chrono::sys_time<std::chrono::nanoseconds>;
+// 100 ns, the unit of ticks: an int64 count of it spans far more than the years 1 to 9999.
+using TickDuration = std::chrono::duration<std::int64_t, std::ratio<1, 10'000'000>>;
+
+// A point in time, 100 ns precision, independent of the time zone; covers every date of the
+// years 1 to 9999 (a nanosecond count in 64 bits would end before 1678 and after 2262).
+using Timestamp = std::chrono::sys_time<TickDuration>;
 
 Timestamp Now();
 
@@ -18,13 +22,14 @@ struct LocalDateTime {
   int Hour = 0;
   int Minute = 0;
   int Second = 0;
-  std::int64_t Nanosecond = 0;
+  std::int64_t Nanosecond = 0;  // a multiple of 100
   int OffsetSeconds = 0;
 };
 
 LocalDateTime ToLocal(Timestamp time);
 // The point in time that the local wall clock shows as given (the offset field is ignored;
-// an hour that a clock change skips or repeats resolves as the C library does).
+// an hour that a clock change skips or repeats resolves as the C library does). The fraction
+// is kept to 100 ns.
 Timestamp FromLocal(const std::chrono::year_month_day& date, int hour = 0, int minute = 0,
                     int second = 0, std::int64_t nanosecond = 0);
 

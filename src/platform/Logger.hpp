@@ -10,6 +10,8 @@
 
 #include <fmt/format.h>
 
+#include "platform/MessageTemplate.hpp"
+
 namespace spdlog {
 class logger;
 namespace sinks {
@@ -21,11 +23,15 @@ namespace Vorlinde::Platform {
 
 enum class LogLevel { Trace, Debug, Information, Warning, Error, Critical };
 
-// How one argument of a message is shown in its hole.
-inline std::string ToLogText(std::string_view text) { return std::string(text); }
-inline std::string ToLogText(const char* text) { return text; }
-inline std::string ToLogText(const std::string& text) { return text; }
-inline std::string ToLogText(const std::filesystem::path& path) { return path.string(); }
+// How one argument of a message is shown in its hole. Text is shown with its control characters
+// escaped, so a name holding a line break cannot forge a log line.
+inline std::string ToLogText(std::string_view text) { return EscapeControlCharacters(text); }
+inline std::string ToLogText(const char* text) { return EscapeControlCharacters(text); }
+inline std::string ToLogText(const std::string& text) { return EscapeControlCharacters(text); }
+inline std::string ToLogText(const std::filesystem::path& path) { return EscapeControlCharacters(path.string()); }
+// The one value shown as it stands: the line break of a failure's "{NewLine}" hole.
+struct LineBreak {};
+inline std::string ToLogText(LineBreak) { return "\n"; }
 inline std::string ToLogText(bool value) { return value ? "True" : "False"; }
 template <typename T>
   requires std::integral<T> || std::floating_point<T>
@@ -44,6 +50,7 @@ class Logger {
   explicit Logger(std::shared_ptr<spdlog::sinks::sink> sink,
                   LogLevel minimum = LogLevel::Information);
 
+  // `values` are shown as they stand; the typed calls below escape text through ToLogText.
   void Write(LogLevel level, std::string_view messageTemplate, const std::vector<std::string>& values);
 
   template <typename... Args>

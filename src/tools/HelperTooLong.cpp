@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <limits>
 #include <optional>
 
 #include "platform/Error.hpp"
@@ -22,9 +21,6 @@ constexpr std::int64_t kTicksPerDay = 864'000'000'000;
 constexpr std::int64_t kTicksAtUnixEpoch = 621'355'968'000'000'000;
 // 9999-12-31 23:59:59.9999999, the last moment a tick count names.
 constexpr std::int64_t kMaximumTicks = 3'155'378'975'999'999'999;
-// File times are kept in nanoseconds since 1970 in 64 bits: about the years 1678 to 2262.
-// A day's margin keeps the local wall clock of every time zone inside.
-constexpr std::int64_t kRepresentableTicks = std::numeric_limits<std::int64_t>::max() / 100 - kTicksPerDay;
 
 std::size_t Length(const std::string& text) { return Platform::ToUtf16(text).size(); }
 
@@ -39,11 +35,6 @@ std::optional<std::int64_t> TicksOf(const fs::path& folder) { return Platform::P
 
 Platform::Timestamp TimeOf(const fs::path& folder, std::int64_t ticks) {
   if (ticks < 0 || ticks > kMaximumTicks) NotATickCount(folder);
-  if (ticks - kTicksAtUnixEpoch > kRepresentableTicks || kTicksAtUnixEpoch - ticks > kRepresentableTicks) {
-    throw Platform::Error(Platform::ErrorKind::NotSupported,
-                          "The folder name '" + NameOf(folder) + "' names a time outside the years 1678 to 2262, "
-                          "which this system cannot give a folder.");
-  }
   return Platform::FromTicks(ticks);
 }
 

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/Error.hpp"
+#include "platform/JsonReader.hpp"
 
 namespace Vorlinde::Models {
 
@@ -66,6 +67,7 @@ class PackageJsonReader : public nlohmann::json_sax<Json> {
   }
 
   bool start_object(std::size_t) override {
+    if (!WithinDepthLimit()) return false;
     if (Skipping_ > 0) return ++Skipping_, true;
     if (Depth_ == 0) return Depth_ = 1, true;
     if (Depth_ == 2) return Fail("the time of \"" + TimeKey_ + "\" is an object");
@@ -82,6 +84,7 @@ class PackageJsonReader : public nlohmann::json_sax<Json> {
     return true;
   }
   bool start_array(std::size_t) override {
+    if (!WithinDepthLimit()) return false;
     if (Skipping_ > 0) return ++Skipping_, true;
     if (Depth_ == 0) return Fail("the document is not an object");
     if (Depth_ == 2) return Fail("the time of \"" + TimeKey_ + "\" is an array");
@@ -98,13 +101,16 @@ class PackageJsonReader : public nlohmann::json_sax<Json> {
     return true;
   }
   bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& error) override {
-    // The library's own id ("[json.exception.parse_error.101] ") tells the user nothing.
-    const std::string_view text = error.what();
-    const std::size_t idEnd = text.find("] ");
-    return Fail(std::string(idEnd == std::string_view::npos ? text : text.substr(idEnd + 2)));
+    return Fail(Platform::JsonLibraryMessage(error.what()));
   }
 
  private:
+  // The one nesting limit of the program's readers, counted over the members skipped as well.
+  bool WithinDepthLimit() {
+    return static_cast<std::size_t>(Depth_ + Skipping_) < Platform::kJsonMaxDepth ||
+           Fail("nested deeper than " + std::to_string(Platform::kJsonMaxDepth) + " levels");
+  }
+
   bool IsTextMember() const { return Member_ == "name" || Member_ == "_rev" || Member_ == "_id"; }
 
   bool Scalar(const char* what) {
@@ -142,7 +148,7 @@ class PackageJsonReader : public nlohmann::json_sax<Json> {
 
 std::int64_t PackageTime::Ticks() const {
   if (!IsUniversal) return Platform::Ticks(Instant);
-  return Instant.time_since_epoch().count() / 100 + kTicksAtUnixEpoch;
+  return Instant.time_since_epoch().count() + kTicksAtUnixEpoch;
 }
 
 std::optional<PackageTime> ParsePackageTime(std::string_view text) {
@@ -155,7 +161,8 @@ std::optional<PackageTime> ParsePackageTime(std::string_view text) {
   if (!day) return std::nullopt;
   const year_month_day date{std::chrono::year{*year}, std::chrono::month{static_cast<unsigned>(*month)},
                             std::chrono::day{static_cast<unsigned>(*day)}};
-  if (!date.ok()) return std::nullopt;
+  // Year 0 is no date of the calendar that ticks count in.
+  if (!date.ok() || *year < 1) return std::nullopt;
 
   int hour = 0, minute = 0, second = 0;
   std::int64_t nanosecond = 0;
@@ -182,7 +189,8 @@ std::optional<PackageTime> ParsePackageTime(std::string_view text) {
     if (hour > 23 || minute > 59 || second > 59) return std::nullopt;
   }
 
-  const auto wallClock = sys_days{date} + hours{hour} + minutes{minute} + seconds{second} + nanoseconds{nanosecond};
+  const auto wallClock =
+      sys_days{date} + hours{hour} + minutes{minute} + seconds{second} + Platform::TickDuration{nanosecond / 100};
   if (at == text.size()) {
     return PackageTime{Platform::FromLocal(date, hour, minute, second, nanosecond), false};
   }

@@ -1,4 +1,5 @@
 #include <gmock/gmock.h>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -60,6 +61,30 @@ TEST(TickFoldersTest, EmptiedFoldersAreRemovedAtTheEnd) {
   WriteFile(person / "2023" / "X+Photos" / "p1.jpg", "1");
   RunProgram({(root / "ticks").string(), "T", "s"});
   EXPECT_THAT(Tree(person), ElementsAre("2024/", "2024/X+Photos/", "2024/X+Photos/p1.jpg"));
+}
+
+// Ticks past 2262 overflow a 64-bit nanosecond count; the folder still gets its own time (or,
+// where the file system cannot store it, an error naming the folder and the time).
+TEST(TickFoldersTest, TicksFarFromNowGiveTheirOwnTimeOrAnError) {
+  const struct {
+    const char* name;
+    long long unixSeconds;
+    const char* shown;
+    bool everyFileSystemStoresIt;
+  } cases[] = {{"725493888000000000", 10'413'792'000, "2300-01-01 00:00:00", true},
+               {"473038272000000000", -14'831'769'600, "1500-01-01 00:00:00", false}};
+  for (const auto& c : cases) {
+    TempDir root;
+    WriteFile(root / "ticks" / c.name / "keep.txt", "");
+    const RunResult result = RunProgram({(root / "ticks").string(), "T", "s"});
+    struct stat info {};
+    ASSERT_EQ(lstat((root / "ticks" / c.name).c_str(), &info), 0);
+    if (c.everyFileSystemStoresIt || info.st_mtime == c.unixSeconds) {
+      EXPECT_EQ(info.st_mtime, c.unixSeconds) << c.name << result.Output;
+    } else {
+      EXPECT_THAT(result.Output, HasSubstr("cannot store the last-write time " + std::string(c.shown))) << c.name;
+    }
+  }
 }
 
 TEST(TickFoldersTest, ANumberThatIsNoTickCountEndsTheTaskBeforeTheCleanUp) {

@@ -67,6 +67,16 @@ TEST(MenuTest, OtherKeysShowTheMenuAgainAndWLogsAnErrorWithoutAMessage) {
   EXPECT_EQ(lines.back(), "info: Done. Bye");
 }
 
+// Function keys, arrows and modified Delete-lookalikes are one key each and choose nothing.
+TEST(MenuTest, EscapeSequencesAreOneKeyEachAndRunNoTask) {
+  TempDir temp;
+  const auto lines =
+      RunProgram({temp.Path().string(), "s"}, {.Input = "\x1BOP\x1BOS\x1B[15~\x1B[1;5A\x1B[33~w"}).Lines();
+  EXPECT_EQ(Count(lines, kFirstMenuLine), 6);
+  EXPECT_TRUE(Has(lines, "fail: An error of kind plain was raised.")) << lines.size();
+  EXPECT_EQ(lines.back(), "info: Done. Bye");
+}
+
 TEST(MenuTest, TheKeyIsTheFirstQualifyingArgument) {
   TempDir temp;
   const fs::path root = temp / "plain";

@@ -80,5 +80,30 @@ TEST(SetDateFromJsonEntryE2eTest, AMalformedDocumentEndsTheTaskNamingIt) {
   EXPECT_EQ(result.Lines().back(), "info: Done. Bye");
 }
 
+// A 64-bit nanosecond count ends before 1678 and after 2262; times beyond it are set as they
+// are, and one the file system cannot store (ext4 keeps 1901 to 2446) is an error naming the
+// file and the time, the file keeping its own.
+TEST(SetDateFromJsonEntryE2eTest, TimesFarFromNowAreSetOrRefusedNeverShifted) {
+  TempDir dir;
+  const fs::path src = dir / "src";
+  Document(src / "late", "late", R"({"1.0.0": "2300-06-01T12:00:00Z"})");
+  Package(src / "late/late-1.0.0.tgz");
+  Document(src / "old", "old", R"({"1.0.0": "1500-01-01T00:00:00Z"})");
+  Package(src / "old/old-1.0.0.tgz");
+
+  const RunResult result = RunProgram({src.string(), "J", "s"});
+  EXPECT_EQ(result.ExitCode, 0) << result.Output << result.Errors;
+  EXPECT_EQ(LastWrite(src / "late/late-1.0.0.tgz"), "2300-06-01 12:00:00");
+  EXPECT_EQ(LastWrite(src / "late/package.json"), "2300-06-01 12:00:00");
+  const std::string old = LastWrite(src / "old/old-1.0.0.tgz");
+  if (old != "1500-01-01 00:00:00") {
+    EXPECT_EQ(old, "2001-01-01 00:00:00");
+    EXPECT_NE(result.Output.find("fail: The file system of '" + (src / "old/old-1.0.0.tgz").string() +
+                                 "' cannot store the last-write time 1500-01-01 00:00:00"),
+              std::string::npos)
+        << result.Output;
+  }
+}
+
 }  // namespace
 }  // namespace Vorlinde::Testing

@@ -67,6 +67,13 @@ TEST(StartupTest, LaterSourcesWinWithTheSecretsFileStrongest) {
   EXPECT_EQ(commandLineWins.Lines().front(), "crit: from command line");
 }
 
+TEST(StartupTest, AnAbsoluteFolderIsNoSwitchAndTheSettingAfterItCounts) {
+  TempDir temp;
+  const auto result = RunProgram({temp.Path().string(), "Company=from command line", "W", "s"}, {.Unset = {"Company"}});
+  EXPECT_EQ(result.ExitCode, 0) << result.Errors;
+  EXPECT_EQ(result.Lines().front(), "crit: from command line");
+}
+
 TEST(StartupTest, ListsFromTheSettingsFileAndCharactersFromText) {
   TempDir temp;
   WriteFile(temp / "appsettings.json",
@@ -100,6 +107,40 @@ TEST(StartupTest, AMalformedSettingsFileIsNamedWithThePosition) {
   EXPECT_NE(result.Errors.find("appsettings.json"), std::string::npos) << result.Errors;
   EXPECT_NE(result.Errors.find("line 3"), std::string::npos) << result.Errors;
   EXPECT_EQ(result.Output, "");
+}
+
+// Valid JSON that no reader takes (a number beyond a double, nesting past the one limit of the
+// program's readers) stops start-up with an error of the program naming the file, never a crash.
+TEST(StartupTest, SettingsTheReaderRefusesAreNamedNeverACrash) {
+  const std::string deep = std::string(40'000, '[') + std::string(40'000, ']');
+  const struct { const char* file; std::string content; } cases[] = {
+      {"appsettings.json", R"({"Company": 1E400})"},
+      {"appsettings.json", "{\"Company\": " + deep + "}"},
+      {"secrets.json", "{\"Company\": " + deep + "}"},
+  };
+  for (const auto& c : cases) {
+    TempDir temp;
+    const fs::path secrets = temp / "config" / "UserSecrets" / Program::kUserSecretsId / "secrets.json";
+    const fs::path file = c.file == std::string("secrets.json") ? secrets : temp / "cwd" / c.file;
+    WriteFile(file, c.content);
+    fs::create_directories(temp / "cwd");
+    const auto result = RunProgram({"s"}, {.Environment = {{"XDG_CONFIG_HOME", (temp / "config").string()}},
+                                           .WorkingDirectory = temp / "cwd"});
+    EXPECT_EQ(result.ExitCode, 1) << c.file;
+    EXPECT_EQ(result.Errors.rfind("Unhandled error. plain: The settings file '", 0), 0u) << result.Errors;
+    EXPECT_NE(result.Errors.find(c.file), std::string::npos) << result.Errors;
+    EXPECT_EQ(result.Output, "");
+  }
+}
+
+TEST(StartupTest, ASettingsFileThatIsAFolderIsNamed) {
+  TempDir temp;
+  fs::create_directories(temp / "cwd" / "appsettings.json");
+  const auto result = RunProgram({"s"}, {.WorkingDirectory = temp / "cwd"});
+  EXPECT_EQ(result.ExitCode, 1);
+  EXPECT_EQ(result.Errors.rfind("Unhandled error. input-output: Could not read the settings file 'appsettings.json'", 0),
+            0u)
+      << result.Errors;
 }
 
 TEST(StartupTest, TheShippedSettingsFileWorksAsItIs) {

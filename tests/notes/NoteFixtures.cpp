@@ -32,7 +32,8 @@ Platform::Timestamp UtcTime(const std::string& dateTime, std::int64_t nanosecond
   std::sscanf(dateTime.c_str(), "%d-%d-%d %d:%d:%d", &y, &mo, &d, &h, &mi, &s);
   using namespace std::chrono;
   const sys_days day{year{y} / mo / d};
-  return Platform::Timestamp{day} + hours{h} + minutes{mi} + seconds{s} + std::chrono::nanoseconds{nanoseconds};
+  return floor<Platform::TickDuration>(Platform::Timestamp{day} + hours{h} + minutes{mi} + seconds{s} +
+                                       std::chrono::nanoseconds{nanoseconds});
 }
 
 HM::NoteCollection ReadTree(const std::filesystem::path& root, bool force) {

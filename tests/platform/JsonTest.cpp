@@ -109,8 +109,9 @@ TEST_F(JsonDateTest, LocalDateTimesCarryTheirOffset) {
   } cases[] = {
       {"UTC", base, "2023-10-16T09:05:03+00:00"},
       {"Europe/Berlin", base + milliseconds{250}, "2023-10-16T11:05:03.25+02:00"},
-      {"America/St_Johns", base + nanoseconds{1'234'567'890 % 1'000'000'000}, "2023-10-16T06:35:03.2345678-02:30"},
-      {"UTC", base + nanoseconds{99}, "2023-10-16T09:05:03+00:00"},
+      {"America/St_Johns", floor<TickDuration>(base + nanoseconds{1'234'567'890 % 1'000'000'000}),
+       "2023-10-16T06:35:03.2345678-02:30"},
+      {"UTC", floor<TickDuration>(base + nanoseconds{99}), "2023-10-16T09:05:03+00:00"},
   };
   for (const auto& c : cases) {
     UseZone(c.zone);

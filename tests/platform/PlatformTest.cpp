@@ -11,6 +11,7 @@
 #include "platform/MessageTemplate.hpp"
 #include "platform/OptionPairs.hpp"
 #include "platform/TextFile.hpp"
+#include "support/CapturedLog.hpp"
 
 namespace Vorlinde::Platform {
 namespace {
@@ -68,7 +69,21 @@ TEST_F(LocalTimeTest, TicksCountTheLocalWallClock) {
     EXPECT_EQ(FromTicks(c.ticks), time) << c.zone;
   }
   UseZone("UTC");
-  EXPECT_EQ(Ticks(Timestamp{nanoseconds{1'234'567'890'123}}) % 10'000'000, 5678901);
+  EXPECT_EQ(Ticks(floor<TickDuration>(sys_time<nanoseconds>{nanoseconds{1'234'567'890'123}})) % 10'000'000, 5678901);
+}
+
+// Every tick count names a time: the first of year 1 and the last of 9999 come back unchanged.
+TEST_F(LocalTimeTest, TicksRoundTripOverTheYearsOneTo9999) {
+  for (const char* zone : {"UTC", "Europe/Berlin"}) {
+    UseZone(zone);
+    for (const std::int64_t ticks : {std::int64_t{0}, std::int64_t{473'038'272'000'000'000},
+                                     std::int64_t{725'493'888'000'000'000}, std::int64_t{3'155'378'975'999'999'999}}) {
+      EXPECT_EQ(Ticks(FromTicks(ticks)), ticks) << zone;
+    }
+  }
+  UseZone("UTC");
+  EXPECT_EQ(ToLocal(FromTicks(0)).Date, ParseDate("0001-01-01"));
+  EXPECT_EQ(ToLocal(FromTicks(3'155'378'975'999'999'999)).Date, ParseDate("9999-12-31"));
 }
 
 TEST_F(LocalTimeTest, FromLocalAndToLocalAgree) {
@@ -149,6 +164,20 @@ TEST(MessageTemplateTest, HolesFilledInOrder) {
   for (const auto& c : cases) EXPECT_EQ(RenderTemplate(c.tmpl, c.values), c.text) << c.tmpl;
 }
 
+// A value can never start a line of its own: a folder named "x\nfail: spoofed" stays on its line.
+TEST(MessageTemplateTest, ValuesShowTheirControlCharactersEscaped) {
+  const struct { const char* text; const char* shown; } cases[] = {
+      {"x\nfail: spoofed", "x\\nfail: spoofed"}, {"a\r\tb", "a\\r\\tb"}, {"\x1B[2J\x7F", "\\u001B[2J\\u007F"},
+      {"c1 \xC2\x9B end", "c1 \\u009B end"},   {"caf\xC3\xA9 \\n", "caf\xC3\xA9 \\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(EscapeControlCharacters(c.text), c.shown) << c.text;
+
+  Testing::CapturedLog log;
+  log.Logger().Information("<{file}>", std::filesystem::path("/t/x\nfail: spoofed"));
+  log.Logger().Error("{Message}{NewLine}{StackTrace}", std::string("m\nfail: x"), LineBreak{}, "   at f");
+  EXPECT_EQ(log.Lines(), (std::vector<std::string>{"info: </t/x\\nfail: spoofed>", "fail: m\\nfail: x", "   at f"}));
+}
+
 TEST(OptionPairsTest, SecondCharacterNamesTheOption) {
   const struct { std::vector<std::string> args; std::map<char, std::string> options; } cases[] = {
       {{"folder"}, {}},
@@ -180,12 +209,13 @@ TEST(ConfigurationTest, LaterSourcesWinAndKeysIgnoreCase) {
   EXPECT_EQ(configuration.Get("Missing"), std::nullopt);
 }
 
+// A leading "/" starts a path, so an absolute folder never swallows the setting after it.
 TEST(ConfigurationTest, CommandLineTakesOnlyKeyValueForms) {
   Configuration configuration;
-  configuration.AddCommandLine({"folder", "Z", "s", "-p", "value", "a=1", "--b=2", "/c=3", "--d", "4", "/e", "5",
-                                "--last"});
+  configuration.AddCommandLine({"/abs/folder", "Company=X", "folder", "Z", "s", "-p", "value", "a=1", "--b=2",
+                                "/c=3", "--d", "4", "/e", "5", "=6", "--=7", "--", "8", "--last"});
   const SettingsMap& data = configuration.Sources().back().Data;
-  EXPECT_EQ(data, (SettingsMap{{"a", "1"}, {"b", "2"}, {"c", "3"}, {"d", "4"}, {"e", "5"}}));
+  EXPECT_EQ(data, (SettingsMap{{"Company", "X"}, {"a", "1"}, {"b", "2"}, {"d", "4"}}));
 }
 
 TEST(ConfigurationTest, EnvironmentVariablesWithAndWithoutPrefix) {

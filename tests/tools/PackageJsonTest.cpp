@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <vector>
 
 #include "platform/Error.hpp"
 #include "tools/PackageJson.hpp"
@@ -54,8 +55,13 @@ TEST(PackageJsonTest, MalformedDocumentsNameTheFile) {
       R"([1, 2])",
       R"("text")",
       R"({"name": "a")",                      // cut short
+      R"({"time": {"1.0.0": "0000-01-01T00:00:00Z"}})",  // year 0 is no date
+      R"({"other": 1E400})",                  // beyond a double, even where skipped
   };
-  for (const char* json : cases) {
+  const std::string deep = "{\"other\": " + std::string(100'000, '[') + std::string(100'000, ']') + "}";
+  std::vector<const char*> all(std::begin(cases), std::end(cases));
+  all.push_back(deep.c_str());  // deeper than every reader's limit, even where skipped
+  for (const char* json : all) {
     try {
       ReadPackageJson(json, "/mirror/lodash/package.json");
       ADD_FAILURE() << "accepted: " << json;
