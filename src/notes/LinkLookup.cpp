@@ -99,7 +99,7 @@ LinkKeyMap GetKeyValuePairs(const NoteCollection& collection) {
   for (const auto& entry : collection) {
     const std::string& name = entry.Note.MarkdownFile.FileNameWithoutExtension;
     map.Add(name, entry.Note);
-    const std::string lower = Platform::ToLower(name);
+    const std::string lower = Platform::SimpleLower(name);
     if (lower == name) continue;
     map.Add(lower, entry.Note);
     const std::string slug = FileNameSlug(name);
@@ -140,7 +140,7 @@ NoteList GetMarkdownFileAndLines(const LinkKeyMap& map) {
 TargetMatch FindTarget(const LinkKeyMap& map, const MarkdownFile& linking, std::string_view target) {
   const std::string key = FileNameWithoutExtension(target);
   const NoteList* keyed = map.Find(key);
-  if (keyed == nullptr) keyed = map.Find(Platform::ToLower(key));
+  if (keyed == nullptr) keyed = map.Find(Platform::SimpleLower(key));
   if (keyed != nullptr && keyed->size() == 1) return {keyed->front(), 2};  // the common case, without a copy
   const NoteList byKey = keyed == nullptr ? NoteList{} : Distinct(*keyed);
   if (byKey.size() == 1) return {byKey.front(), 2};

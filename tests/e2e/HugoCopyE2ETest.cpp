@@ -22,6 +22,7 @@ const Files kNotes = {
     {"x.md",
      "[y](y.md)\n[two](a.md) [links](b.md)\n[web](https://example.org/x.md)\n[part](a/b.md#goals)\n[here](#top)\n"},
     {"a/doc.pdf", "%PDF"},
+    {"05 - Concepts/Digital garden.md", "[up](../x.md) [b](../a/b.md)\n[c]: ../c.md 'C'\n[See](Digital%20garden.md#top)\n"},
 };
 
 TEST(HugoCopyTest, EveryNoteIsCopiedWithItsLocalLinksFromTheNotesRoot) {
@@ -33,8 +34,12 @@ TEST(HugoCopyTest, EveryNoteIsCopiedWithItsLocalLinksFromTheNotesRoot) {
     EXPECT_EQ(ReadFiles(root / "site"),
               (Files{{"a/b.md", "See [c](c).\r\n[pdf](a/doc.pdf)\r\n"},
                      {"c.md", "x\r\n"},
+                     // Every local link of a line, and a reference definition's, is in site form;
+                     // a path with a blank is written in angle brackets, as CommonMark reads it.
+                     {"05 - Concepts/Digital garden.md",
+                      "[up](x) [b](a/b)\r\n[c]: c 'C'\r\n[See](<05 - Concepts/Digital garden#top>)\r\n"},
                      {"x.md",
-                      "[y](y)\r\n[two](a.md) [links](b.md)\r\n[web](https://example.org/x.md)\r\n[part](a/b#goals)\r\n"
+                      "[y](y)\r\n[two](a) [links](b)\r\n[web](https://example.org/x.md)\r\n[part](a/b#goals)\r\n"
                       "[here](#top)\r\n"}}))
         << trailing;
     EXPECT_EQ(ReadFiles(root / "notes"), kNotes) << trailing;
