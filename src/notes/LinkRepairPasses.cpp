@@ -178,12 +178,22 @@ class RenamePlan {
     return made;
   }
 
+  // The moves by the names without extension that only one note of the collection bears: a
+  // wiki link names a note by that name.
+  StemRenames Stems(const Renames& made) const {
+    StemRenames stems;
+    for (const auto& [from, to] : made) {
+      const std::string stem = FileNameWithoutExtension(from);
+      if (IsUniqueStem(stem)) stems.emplace(stem, FileNameWithoutExtension(to.native()));
+    }
+    return stems;
+  }
+
   // The lines of each note that link a moved note, by the note's position in the collection.
   std::unordered_map<std::size_t, std::vector<std::size_t>> Followers(const Renames& made) const {
     std::unordered_map<std::size_t, std::vector<std::size_t>> lines;
-    if (made.empty()) return lines;
     for (const auto& [from, to] : made) {
-      for (const LinkSite& site : Index().To(from)) lines[site.Note].push_back(site.Line);
+      ForEachSite(from, [&](const LinkSite& site) { lines[site.Note].push_back(site.Line); });
     }
     return lines;
   }
@@ -198,22 +208,42 @@ class RenamePlan {
     return *Index_;
   }
 
-  bool LinksCanFollow(const std::string& from) {
-    for (const LinkSite& site : Index().To(from)) {
-      const MarkdownFileAndLines& linking = Collection_.Entries()[site.Note].Note;
-      if (!linking.Lines.empty()) continue;
-      if (Logger_ != nullptr) {
-        Logger_->Warning("<{file}> keeps its name: <{linking}> links it and is not rewritten here", from,
-                         linking.MarkdownFile.File);
-      }
-      return false;
+  bool IsUniqueStem(const std::string& stem) const {
+    if (!StemCounts_) {
+      StemCounts_.emplace();
+      for (const auto& entry : Collection_) ++(*StemCounts_)[Platform::SimpleLower(entry.Note.MarkdownFile.FileNameWithoutExtension)];
     }
-    return true;
+    const auto found = StemCounts_->find(Platform::SimpleLower(stem));
+    return found != StemCounts_->end() && found->second == 1;
+  }
+
+  // Calls `visit` with each line linking the note listed as `from`, by path or by its name.
+  template <typename Visit>
+  void ForEachSite(const std::string& from, Visit visit) const {
+    for (const LinkSite& site : Index().To(from)) visit(site);
+    const std::string stem = FileNameWithoutExtension(from);
+    if (!IsUniqueStem(stem)) return;
+    for (const LinkSite& site : Index().ToStem(stem)) visit(site);
+  }
+
+  bool LinksCanFollow(const std::string& from) {
+    const MarkdownFileAndLines* blocking = nullptr;
+    ForEachSite(from, [&](const LinkSite& site) {
+      const MarkdownFileAndLines& linking = Collection_.Entries()[site.Note].Note;
+      if (linking.Lines.empty() && blocking == nullptr) blocking = &linking;
+    });
+    if (blocking == nullptr) return true;
+    if (Logger_ != nullptr) {
+      Logger_->Warning("<{file}> keeps its name: <{linking}> links it and is not rewritten here", from,
+                       blocking->MarkdownFile.File);
+    }
+    return false;
   }
 
   Platform::Logger* Logger_;
   const NoteCollection& Collection_;
   mutable std::optional<LinksByTarget> Index_;
+  mutable std::optional<std::unordered_map<std::string, int>> StemCounts_;
   std::unordered_map<std::string, bool> Asked_;
   std::unordered_set<std::string> Claimed_;
   std::vector<std::pair<std::string, fs::path>> Order_;
@@ -228,25 +258,24 @@ int WriteRewrites(const NoteCollection& collection, const std::vector<std::vecto
     const auto moved = made.find(file);
     return moved == made.end() ? fs::path(file) : moved->second;
   };
-  auto followers = plan.Followers(made);
+  const auto followers = plan.Followers(made);
+  const StemRenames stems = plan.Stems(made);
   int written = 0;
   for (std::size_t index = 0; index < collection.Size(); ++index) {
     const MarkdownFileAndLines& note = collection.Entries()[index].Note;
     const auto following = followers.find(index);
     if (rewrites[index].empty() && following == followers.end()) continue;
     Lines lines = note.Lines;
-    std::unordered_set<std::size_t> rewritten;
     bool changed = false;
     for (const LinkRewrite& rewrite : rewrites[index]) {
       if (rewrite.RenameTarget && !made.contains(rewrite.Target)) continue;
       const std::string path = Relative(where(rewrite.Target), note.MarkdownFile.Directory);
       changed |= Replace(lines[rewrite.Line], rewrite.Before + path + rewrite.After);
-      rewritten.insert(rewrite.Line);
     }
+    // A rewritten line already names where its link's note is; its other links may follow.
     if (following != followers.end()) {
       for (const std::size_t line : following->second) {
-        if (rewritten.contains(line)) continue;
-        changed |= Replace(lines[line], FollowRenames(lines[line], note.MarkdownFile.Directory, made));
+        changed |= Replace(lines[line], FollowRenames(lines[line], note.MarkdownFile.Directory, made, stems));
       }
     }
     if (!changed) continue;
