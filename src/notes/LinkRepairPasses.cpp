@@ -302,7 +302,12 @@ class SlugLinks {
       const std::size_t at = index++;
       if (note.Lines.empty() || IsBoardIndex(note.MarkdownFile)) continue;
       if (!Platform::EntryExists(note.MarkdownFile.File)) continue;
+      const auto heading = note.MarkdownFile.LineNumber.H1;
       for (std::size_t line = 0; line < note.Lines.size(); ++line) {
+        // The first heading is the title that links to this note take as their text: a link in
+        // it keeps its text, or two notes whose headings link each other would grow them on
+        // every run. It still follows a move.
+        if (heading && line == static_cast<std::size_t>(*heading)) continue;
         if (std::optional<LinkRewrite> rewrite = Canonical(note.MarkdownFile, line, note.Lines[line])) {
           rewrites[at].push_back(std::move(*rewrite));
         }

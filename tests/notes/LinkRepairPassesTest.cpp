@@ -170,5 +170,103 @@ TEST(ConvertFileToSlugNameTest, ARenameOntoAnotherNoteOfTheSlugNameFailsAndKeeps
   EXPECT_EQ(Testing::ReadFiles(dir.Path()), (Files{{"Readme.md", "\n# Upper\n"}, {"readme.md", "\n# Lower\n"}}));
 }
 
+TEST(ConvertToRelativePathTest, LinkTextHoldsNoLinkAndAFileThatIsNoNoteStaysLinked) {
+  TempDir dir;
+  Testing::WriteFiles(dir.Path(), {{"a.md", "[[target]]\n![[Tooltips.gif]]\n[[Tooltips]]\n"},
+                                   {"target.md", "\n# [[Site Publish|Publish]] sites\n"},
+                                   {"Tooltips.md", "\n# Tips\n"},
+                                   {"assets/Tooltips.gif", "gif"}});
+  CapturedLog log;
+  EXPECT_EQ(ConvertToRelativePath(log.Logger(), ReadTree(dir.Path())), 1);
+  EXPECT_EQ(ReadFile(dir / "a.md"), "[Publish sites](target.md)\r\n![[Tooltips.gif]]\r\n[Tips](Tooltips.md)\r\n");
+  EXPECT_THAT(log.Lines(), ElementsAre("info: Didn't find # [[Site Publish|Publish]] sites in <target>"));
+}
+
+TEST(ConvertFileToSlugNameTest, LinkTextFromAHeadingWithBracketsSettles) {
+  TempDir dir;
+  Testing::WriteFiles(dir.Path(), {{"a.md", "See [x](target.md) now\n[y](esc.md)\n"},
+                                   {"target.md", "\n# [[Site Publish|Publish]] sites\n"},
+                                   {"esc.md", "\n# \\[\\[wikilinks\\]\\] and [more](a.md)\n"}});
+  CapturedLog log;
+  EXPECT_EQ(ConvertFileToSlugName(Testing::NoteSettings(), log.Logger(), ReadTree(dir.Path())), 1);
+  const std::string repaired = "See [Publish sites](target.md) now\r\n[\\[\\[wikilinks\\]\\] and more](esc.md)\r\n";
+  EXPECT_EQ(ReadFile(dir / "a.md"), repaired);
+  for (int run = 0; run < 2; ++run) {
+    EXPECT_EQ(ConvertFileToSlugName(Testing::NoteSettings(), log.Logger(), ReadTree(dir.Path())), 0);
+  }
+  EXPECT_EQ(ReadFile(dir / "a.md"), repaired);
+}
+
+TEST(ConvertFileToSlugNameTest, EveryLinkFollowsARenameInTheSameRun) {
+  // The link form moves the note its link names; the rename form moves the rest. A link in a
+  // first heading keeps its text.
+  TempDir dir;
+  Testing::WriteFiles(dir.Path(), {{"a.md", "See [the plan](Project Plan.md) today\n"},
+                                   {"Project Plan.md", "\n# Project plan\n[me](Project%20Plan.md#top) [a](a.md)\n"},
+                                   {"sub/b.md",
+                                    "[one](../Project Plan.md) and [two](../Other Note.md#x)\n"
+                                    "[p]: ../Other%20Note.md 'Other'\n"
+                                    "[[Other Note]] or [[Other Note|the other]] and [[a]]\n"
+                                    "![[Other Note]] ![pic](../Other Note.png)\n"},
+                                   {"Other Note.md", "\n# Other\n"},
+                                   {"Other Note.png", "png"}});
+  CapturedLog log;
+  EXPECT_EQ(ConvertFileToSlugName(Testing::NoteSettings(), log.Logger(), ReadTree(dir.Path())), 3);
+  EXPECT_EQ(Testing::ReadFiles(dir.Path()),
+            (Files{{"a.md", "See [Project plan](project-plan.md) today\r\n"},
+                   {"project-plan.md", "\r\n# Project plan\r\n[me](project-plan.md#top) [a](a.md)\r\n"},
+                   {"sub/b.md",
+                    "[one](../project-plan.md) and [two](../Other Note.md#x)\r\n"
+                    "[p]: ../Other%20Note.md 'Other'\r\n"
+                    "[[Other Note]] or [[Other Note|the other]] and [[a]]\r\n"
+                    "![[Other Note]] ![pic](../Other Note.png)\r\n"},
+                   {"Other Note.md", "\n# Other\n"},
+                   {"Other Note.png", "png"}}));
+  EXPECT_EQ(ConvertFileToSlugName(Testing::NoteSettings(), log.Logger(), ReadTree(dir.Path())), 1);
+  EXPECT_EQ(Testing::ReadFiles(dir.Path()),
+            (Files{{"a.md", "See [Project plan](project-plan.md) today\r\n"},
+                   {"project-plan.md", "\r\n# Project plan\r\n[me](project-plan.md#top) [a](a.md)\r\n"},
+                   {"sub/b.md",
+                    "[one](../project-plan.md) and [two](../other-note.md#x)\r\n"
+                    "[p]: ../other-note.md 'Other'\r\n"
+                    "[[other-note|Other Note]] or [[other-note|the other]] and [[a]]\r\n"
+                    "![[other-note|Other Note]] ![pic](../Other Note.png)\r\n"},
+                   {"other-note.md", "\n# Other\n"},
+                   {"Other Note.png", "png"}}));
+  EXPECT_THAT(log.Lines(), IsEmpty());
+}
+
+TEST(ConvertFileToSlugNameTest, ANoteIsNotRenamedWhenALinkToItCannotBeRewritten) {
+  TempDir dir;
+  Testing::WriteFiles(dir.Path(), {{"work/My Note.md", "\n# Mine\n"},
+                                   {"work/Your Note.md", "\n# Yours\n"},
+                                   {"work/Free Note.md", "\n# Free\n"},
+                                   {"home/h.md", "[m](../work/My Note.md)\n"},
+                                   {"work/bad.md", "caf\xE9 [y](Your Note.md) [f](free.md)\n"}});
+  const Files before = Testing::ReadFiles(dir.Path());
+  CapturedLog log;
+  const NoteCollection notes = GetRelativeToCollection(
+      Testing::NoteSettings(), GetInput({dir.Path().string(), "-s", (dir / "work").string()}), false);
+  EXPECT_EQ(ConvertFileToSlugName(Testing::NoteSettings(), log.Logger(), notes), 1);
+  Files after = before;
+  after.erase("work/Free Note.md");
+  after["work/free-note.md"] = "\n# Free\n";
+  EXPECT_EQ(Testing::ReadFiles(dir.Path()), after);
+  const std::string root = dir.Path().string();
+  EXPECT_THAT(log.Lines(),
+              ElementsAre("warn: <" + root + "/work/My Note.md> keeps its name: <" + root +
+                              "/home/h.md> links it and is not rewritten here",
+                          "warn: <" + root + "/work/Your Note.md> keeps its name: <" + root +
+                              "/work/bad.md> links it and is not rewritten here"));
+}
+
+TEST(ConvertFileToSlugNameTest, ASlugKeepsTheLengthOfTheName) {
+  TempDir dir;
+  Testing::WriteFiles(dir.Path(), {{"\xC4\xB0stanbul.md", "\n# City\n"}});
+  CapturedLog log;
+  EXPECT_EQ(ConvertFileToSlugName(Testing::NoteSettings(), log.Logger(), ReadTree(dir.Path())), 1);
+  EXPECT_EQ(Testing::ReadFiles(dir.Path()), (Files{{"istanbul.md", "\n# City\n"}}));
+}
+
 }  // namespace
 }  // namespace Vorlinde::Helpers::HelperMarkdown
