@@ -22,14 +22,16 @@ const Files kNotes = {
     {"x.md",
      "[y](y.md)\n[two](a.md) [links](b.md)\n[web](https://example.org/x.md)\n[part](a/b.md#goals)\n[here](#top)\n"},
     {"a/doc.pdf", "%PDF"},
-    {"05 - Concepts/Digital garden.md", "[up](../x.md) [b](../a/b.md)\n[c]: ../c.md 'C'\n[See](Digital%20garden.md#top)\n"},
+    {"05 - Concepts/Digital garden.md",
+     "[up](../x.md) [b](../a/b.md)\n[c]: ../c.md 'C'\n[See](Digital%20garden.md#top)\n"},
 };
 
 TEST(HugoCopyTest, EveryNoteIsCopiedWithItsLocalLinksFromTheNotesRoot) {
   for (const std::string trailing : {"", "/"}) {
     TempDir root;
     WriteFiles(root / "notes", kNotes);
-    const RunResult result = RunProgram({(root / "notes").string() + trailing, "U", "-d", (root / "site").string(), "s"});
+    const RunResult result =
+        RunProgram({(root / "notes").string() + trailing, "U", "-d", (root / "site").string(), "s"});
     EXPECT_THAT(TaskLines(result), IsEmpty()) << trailing;
     EXPECT_EQ(ReadFiles(root / "site"),
               (Files{{"a/b.md", "See [c](c).\r\n[pdf](a/doc.pdf)\r\n"},
@@ -64,14 +66,22 @@ TEST(HugoCopyTest, ErrorsOfTheInputAndOfTheNotesLeaveNothingWritten) {
     std::string failure;
   } cases[] = {
       {"no destination", kNotes, {}, "This method requires frontMatterYamlLines -d path!"},
-      {"a link already in site form", {{"a.md", "x\n"}, {"b.md", "ok [a](a.md)\n[c](sub/c)\n"}}, {"-d", "{root}/site"},
+      {"a link already in site form",
+       {{"a.md", "x\n"}, {"b.md", "ok [a](a.md)\n[c](sub/c)\n"}},
+       {"-d", "{root}/site"},
        "Line 1 shouldn't match with [c](sub/c)"},
-      {"a file of the root's folder that is no note", {{"a.md", "[pdf](doc.pdf)\n"}}, {"-d", "{root}/site"},
+      {"a file of the root's folder that is no note",
+       {{"a.md", "[pdf](doc.pdf)\n"}},
+       {"-d", "{root}/site"},
        "Line 0 shouldn't match with [pdf](doc.pdf)"},
-      {"the destination inside the notes", kNotes, {"-d", "{root}/notes/site"},
+      {"the destination inside the notes",
+       kNotes,
+       {"-d", "{root}/notes/site"},
        "The -d path <{root}/notes/site> must lie outside <{root}/notes>: what is written there would land among the "
        "notes!"},
-      {"the destination inside the start-at folder", kNotes, {"-s", "{root}/notes/a", "-d", "{root}/notes/a/site"},
+      {"the destination inside the start-at folder",
+       kNotes,
+       {"-s", "{root}/notes/a", "-d", "{root}/notes/a/site"},
        "The -d path <{root}/notes/a/site> must lie outside <{root}/notes>: what is written there would land among the "
        "notes!"},
       {"a copy that would land on a note",
@@ -82,7 +92,8 @@ TEST(HugoCopyTest, ErrorsOfTheInputAndOfTheNotesLeaveNothingWritten) {
   for (const auto& c : cases) {
     TempDir root;
     const auto fill = [&](std::string text) {
-      for (std::size_t hole; (hole = text.find("{root}")) != std::string::npos;) text.replace(hole, 6, root.Path().string());
+      for (std::size_t hole; (hole = text.find("{root}")) != std::string::npos;)
+        text.replace(hole, 6, root.Path().string());
       return text;
     };
     WriteFiles(root / "notes", c.notes);
@@ -92,9 +103,9 @@ TEST(HugoCopyTest, ErrorsOfTheInputAndOfTheNotesLeaveNothingWritten) {
     const Files before = ReadFiles(root.Path());
     const RunResult result = RunProgram(args);
     EXPECT_THAT(TaskLines(result), ElementsAre(HasSubstr("fail: " + fill(c.failure)), HasSubstr("   at "))) << c.what;
+    EXPECT_FALSE(fs::exists(root / "notes/site")) << c.what << ": a refused folder is not made";
+    EXPECT_FALSE(fs::exists(root / "notes/a/site")) << c.what << ": a refused folder is not made";
     fs::remove_all(root / "site");
-    fs::remove_all(root / "notes/site");
-    fs::remove_all(root / "notes/a/site");
     EXPECT_EQ(ReadFiles(root.Path()), before) << c.what;
   }
 }
