@@ -7,6 +7,7 @@
 
 #include "e2e/TaskOutput.hpp"
 #include "support/ProgramRun.hpp"
+#include "support/ShellCommand.hpp"
 
 namespace Vorlinde::Testing {
 namespace {
@@ -15,6 +16,44 @@ namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::Not;
+
+const fs::path kFoamDocs = fs::path(VORLINDE_CORPUS_DIR) / "notes" / "foam-docs";
+
+// A site whose link render hook looks each local destination up as the site's own links do
+// (site.GetPage) and marks the link with what it found.
+const Files kSite = {
+    {"hugo.toml",
+     "baseURL = \"http://example.org/\"\ndisableKinds = [\"taxonomy\", \"term\", \"RSS\", \"sitemap\", "
+     "\"robotsTXT\", \"404\"]\n"},
+    {"layouts/_default/single.html", "{{ .Content }}\n"},
+    {"layouts/_default/list.html", "{{ .Content }}\n"},
+    {"layouts/_default/_markup/render-link.html",
+     "{{- $dest := .Destination -}}\n"
+     "{{- if or (strings.Contains $dest \"://\") (hasPrefix $dest \"#\") (hasPrefix $dest \"mailto:\") -}}\n"
+     "<a href=\"{{ $dest }}\">{{ .Text | safeHTML }}</a>\n"
+     "{{- else -}}\n"
+     "{{- $path := index (split $dest \"#\") 0 -}}\n"
+     "{{- $page := site.GetPage $path -}}\n"
+     // A folder's own note is its section page.
+     "{{- if and (not $page) (or (eq $path \"index\") (hasSuffix $path \"/index\")) -}}"
+     "{{- $page = site.GetPage (strings.TrimSuffix \"index\" $path) -}}{{- end -}}\n"
+     "{{- with $page -}}<a href=\"{{ .RelPermalink }}\" data-link=\"resolved\">{{ $.Text | safeHTML }}</a>"
+     "{{- else -}}<a data-link=\"unresolved\" data-destination=\"{{ $dest }}\">{{ $.Text | safeHTML }}</a>{{- end -}}\n"
+     "{{- end -}}\n"}};
+
+// The values of `attribute` ("data-destination=\"") in the pages the site generator wrote.
+std::vector<std::string> AttributeValues(const fs::path& site, const std::string& attribute) {
+  std::vector<std::string> values;
+  for (const auto& [name, content] : ReadFiles(site)) {
+    if (!name.ends_with(".html")) continue;
+    for (std::size_t at = content.find(attribute); at != std::string::npos; at = content.find(attribute, at + 1)) {
+      const std::size_t begin = at + attribute.size();
+      values.push_back(content.substr(begin, content.find('"', begin) - begin));
+    }
+  }
+  return values;
+}
 
 const Files kNotes = {
     {"a/b.md", "See [c](../c.md).\n[pdf](doc.pdf)\n"},
@@ -107,6 +146,42 @@ TEST(HugoCopyTest, ErrorsOfTheInputAndOfTheNotesLeaveNothingWritten) {
     EXPECT_FALSE(fs::exists(root / "notes/a/site")) << c.what << ": a refused folder is not made";
     fs::remove_all(root / "site");
     EXPECT_EQ(ReadFiles(root.Path()), before) << c.what;
+  }
+}
+
+// The foam documentation, repaired and then copied, built by the site generator: every link to
+// a copied note reaches its page.
+TEST(HugoCopyTest, TheSiteGeneratorResolvesEveryLinkToACopiedNote) {
+  TempDir root;
+  const fs::path notes = root / "notes";
+  const fs::path site = root / "site";
+  fs::copy(kFoamDocs, notes, fs::copy_options::recursive);
+  // The generator needs what note repair gives every note first: front matter above the text.
+  EXPECT_THAT(RunProgram({notes.string(), "M", "s"}).Output, Not(HasSubstr("fail:")));
+  // Names with blanks, as a vault has them: their links hold blanks, and only the angle-bracket
+  // form makes such a destination a link.
+  WriteFiles(notes, {{"05 - Concepts/Digital garden.md", "---\ntitle: \"Digital garden\"\n---\n\n# Digital garden\n"},
+                     {"garden links.md",
+                      "---\ntitle: \"Garden links\"\n---\n\n[Digital garden](05 - Concepts/Digital garden.md)\n"
+                      "[again](05%20-%20Concepts/Digital%20garden.md) and [docs](docs/index.md)\n"}});
+  const RunResult copied = RunProgram({notes.string(), "U", "-d", (site / "content").string(), "s"});
+  EXPECT_THAT(TaskLines(copied), IsEmpty());
+  WriteFiles(site, kSite);
+  // To the generator a folder's "index.md" is a page that swallows the notes beside it; a
+  // site made of notes names it "_index.md", the folder's own page.
+  for (const std::string& name : Tree(site / "content")) {
+    if (fs::path(name).filename() == "index.md")
+      fs::rename(site / "content" / name, (site / "content" / name).parent_path() / "_index.md");
+  }
+  const CommandOutput built = Shell("hugo --quiet --cacheDir " + Quoted(root / "cache") + " -s " + Quoted(site) +
+                                    " -d " + Quoted(root / "public") + " 2>&1");
+  ASSERT_EQ(built.ExitCode, 0) << built.Output;
+  EXPECT_GT(AttributeValues(root / "public", "data-link=\"resolved").size(), 200u);
+  // The three links of the note with blanks are links, and each reaches its page.
+  EXPECT_EQ(AttributeValues(root / "public/garden-links", "data-link=\"resolved").size(), 3u);
+  for (const std::string& destination : AttributeValues(root / "public", "data-destination=\"")) {
+    const fs::path named = site / "content" / destination;
+    EXPECT_FALSE(fs::exists(named.string() + ".md") || fs::exists(named / "_index.md")) << destination;
   }
 }
 
