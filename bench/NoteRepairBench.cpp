@@ -21,7 +21,8 @@ namespace {
 namespace fs = std::filesystem;
 namespace HM = Vorlinde::Helpers::HelperMarkdown;
 
-const char* kGenerator = "/work/shared/bench-data/gen_notes.py";
+// The shared generator beside the repository.
+const fs::path kGenerator = fs::path(__FILE__).parent_path() / ".." / ".." / "shared" / "bench-data" / "gen_notes.py";
 
 const Vorlinde::Models::AppSettings& Settings() {
   static const Vorlinde::Models::AppSettings settings("c", "note", {".git"}, {"http"}, "y", {}, {}, "w");
@@ -37,7 +38,7 @@ fs::path Pristine(int notes) {
   const fs::path root = fs::temp_directory_path() / ("vorlinde-bench-repair-" + std::to_string(notes));
   if (!fs::exists(root / ".complete")) {
     fs::remove_all(root);
-    Run(std::string("python3 ") + kGenerator + " " + (root / "tree").string() + " --notes " + std::to_string(notes) +
+    Run("python3 " + kGenerator.lexically_normal().string() + " " + (root / "tree").string() + " --notes " + std::to_string(notes) +
         " --links " + std::to_string(notes * 5) + " --seed 1");
     Run("touch " + (root / ".complete").string());
   }
