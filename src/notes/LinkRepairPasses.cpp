@@ -327,7 +327,8 @@ class SlugLinks {
     if (!link) return std::nullopt;
     const TargetParts target = SplitFragment(link->Target);
     if (target.Path.empty()) return std::nullopt;  // a place in this same note
-    const fs::path full = (fs::path(note.Directory) / target.Path).lexically_normal();
+    // A "%20" in a link stands for the blank of the file name, as every reader of the link takes it.
+    const fs::path full = (fs::path(note.Directory) / Platform::ReplaceAll(target.Path, "%20", " ")).lexically_normal();
     const std::string name = full.filename().native();
     if (full.parent_path().empty()) return std::nullopt;
     const fs::path slugPath = full.parent_path() / FileNameSlug(name);

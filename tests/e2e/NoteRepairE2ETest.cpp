@@ -52,7 +52,10 @@ std::map<ino_t, std::set<ino_t>> ResolvedLinks(const fs::path& root) {
   for (const fs::path& note : notes) {
     std::set<ino_t>& targets = reached[Inode(note)];
     const auto reach = [&](const fs::path& file) {
-      if (file.extension() == ".md" && fs::is_regular_file(file)) targets.insert(Inode(file));
+      // A link of a note to itself is struck out on purpose.
+      if (file.extension() == ".md" && fs::is_regular_file(file) && Inode(file) != Inode(note)) {
+        targets.insert(Inode(file));
+      }
     };
     std::string text = ReadFile(note);
     for (std::size_t at; (at = text.find('\r')) != std::string::npos;) text.replace(at, 1, "\n");
