@@ -329,9 +329,7 @@ class SlugLinks {
     if (target.Path.empty()) return std::nullopt;  // a place in this same note
     // A "%20" in a link stands for the blank of the file name, as every reader of the link takes it.
     const fs::path full = (fs::path(note.Directory) / Platform::ReplaceAll(target.Path, "%20", " ")).lexically_normal();
-    const std::string name = full.filename().native();
-    if (full.parent_path().empty()) return std::nullopt;
-    const fs::path slugPath = full.parent_path() / FileNameSlug(name);
+    if (!full.has_parent_path()) return std::nullopt;
     const MarkdownFileH1AndRelativePath found = GetRelativePath(Map_, note, full.native());
     if (!Found(found)) {
       LogNotFound(Logger_, line, note);
@@ -343,12 +341,14 @@ class SlugLinks {
     const std::string& noteFile = found.MarkdownFile->File;
     LinkRewrite rewrite{index, link->Head.substr(0, open) + "[" + LinkText(*found.H1) + "](",
                         target.Fragment + ")" + link->Rest, noteFile, std::nullopt};
-    if (rewrite.Before + Relative(noteFile, note.Directory) + rewrite.After == line) return std::nullopt;
+    if (rewrite.Before + *found.RelativePath + rewrite.After == line) return std::nullopt;
 
     // The link names the note it resolved to only up to letter case, as a file system that
     // ignores case would see it. Any other file it names is not this note's to rewrite or move.
     const bool namesTheNote = Platform::EqualsIgnoreCase(full.native(), noteFile);
     if (!namesTheNote && Platform::EntryExists(full)) return std::nullopt;
+    const std::string name = full.filename().native();
+    const fs::path slugPath = full.parent_path() / FileNameSlug(name);
     if (!HasBlank(name) && (name == Platform::SimpleLower(name) || noteFile == slugPath.native())) return rewrite;
     if (!namesTheNote || !Platform::EntryExists(noteFile)) {
       Logger_.Information("Didn't find <{file}>", full);
