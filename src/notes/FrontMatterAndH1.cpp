@@ -108,8 +108,7 @@ std::optional<Lines> StampFrontMatter(Lines lines, std::size_t closing, bool has
   const auto type = LastValueLine(lines, 1, closing, "type: ");
   const auto created = LastValueLine(lines, 1, closing, "created: ");
   const auto updated = LastValueLine(lines, 1, closing, "updated: ");
-  if (updated &&
-      (lines[*updated].find('$') != std::string::npos || HoldsDay(lines[*updated], stamps.UpdatedPrefix))) {
+  if (updated && (lines[*updated].find('$') != std::string::npos || HoldsDay(lines[*updated], stamps.UpdatedPrefix))) {
     return std::nullopt;
   }
   if (!hasHeading) {
@@ -157,8 +156,10 @@ int SetFrontMatterAndH1(const Models::AppSettings& settings, const NoteCollectio
     const FrontMatterStamps stamps = GetStamps(settings, note.MarkdownFile);
     const auto closing = FrontMatterClosingLine(note.Lines, note.MarkdownFile.LineNumber);
     // The reader never looks at the first line; a note that opens with its heading has one.
-    const bool hasHeading = note.MarkdownFile.LineNumber.H1.has_value() || (!closing && note.Lines[0].starts_with("# "));
-    const Platform::Timestamp created = std::min(note.MarkdownFile.CreationDateTime, note.MarkdownFile.LastWriteDateTime);
+    const bool hasHeading =
+        note.MarkdownFile.LineNumber.H1.has_value() || (!closing && note.Lines[0].starts_with("# "));
+    const Platform::Timestamp created =
+        std::min(note.MarkdownFile.CreationDateTime, note.MarkdownFile.LastWriteDateTime);
     const std::optional<Lines> stamped = closing ? StampFrontMatter(note.Lines, *closing, hasHeading, stamps, created)
                                                  : AddFrontMatter(note.Lines, hasHeading, stamps);
     if (!stamped || *stamped == note.Lines) continue;

@@ -25,7 +25,9 @@ std::string WithoutNoteExtension(const std::string& path) {
 
 // A destination as CommonMark reads it: one that holds a blank is no destination unless it is
 // written between "<" and ">", which keeps the path text itself for the site's lookup.
-std::string Destination(const std::string& path) { return path.find(' ') == std::string::npos ? path : "<" + path + ">"; }
+std::string Destination(const std::string& path) {
+  return path.find(' ') == std::string::npos ? path : "<" + path + ">";
+}
 
 // The site's path of a local target written in `note`: from the notes root, "/"-separated,
 // without the note extension, "%20" read as the blank it stands for; the fragment kept.

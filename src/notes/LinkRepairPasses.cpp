@@ -16,8 +16,8 @@
 #include "notes/LocalLink.hpp"
 #include "platform/Error.hpp"
 #include "platform/FileSystem.hpp"
-#include "platform/TextFile.hpp"
 #include "platform/OrdinalText.hpp"
+#include "platform/TextFile.hpp"
 #include "platform/Unicode.hpp"
 
 namespace Vorlinde::Helpers::HelperMarkdown {
@@ -27,7 +27,9 @@ namespace {
 namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
 
-void WriteNote(const fs::path& file, const Lines& lines) { Platform::WriteAllText(file, Platform::TerminateLines(lines)); }
+void WriteNote(const fs::path& file, const Lines& lines) {
+  Platform::WriteAllText(file, Platform::TerminateLines(lines));
+}
 
 // Replaces `line` when `newLine` differs from it; true when it did.
 bool Replace(std::string& line, std::string newLine) {
@@ -117,8 +119,7 @@ std::optional<std::string> RelativeWikiLink(Platform::Logger& logger, const Link
     LogNotFound(logger, line, note);
     return std::nullopt;
   }
-  return std::string(opened[0]) + "[" + LinkText(*found.H1) + "](" + *found.RelativePath + ")" +
-         std::string(closed[1]);
+  return std::string(opened[0]) + "[" + LinkText(*found.H1) + "](" + *found.RelativePath + ")" + std::string(closed[1]);
 }
 
 bool IsBoardIndex(const MarkdownFile& note) {
@@ -135,7 +136,7 @@ struct LinkRewrite {
   std::size_t Line = 0;
   std::string Before;
   std::string After;
-  std::string Target;                   // the target note's path as listed
+  std::string Target;                    // the target note's path as listed
   std::optional<fs::path> RenameTarget;  // the line is rewritten only when this move is made
 };
 
@@ -153,8 +154,8 @@ class RenamePlan {
     if (const auto asked = Asked_.find(from); asked != Asked_.end()) return asked->second;
     const bool taken = Platform::EntryExists(to) || !Claimed_.insert(to.native()).second;
     if (taken && mustMove) {
-      throw Platform::Error(Platform::ErrorKind::InputOutput, "Cannot move <" + from + ">: <" + to.string() +
-                                                                  "> already exists");
+      throw Platform::Error(Platform::ErrorKind::InputOutput,
+                            "Cannot move <" + from + ">: <" + to.string() + "> already exists");
     }
     const bool made = !taken && LinksCanFollow(from);
     if (made) Order_.push_back({from, to});
@@ -211,7 +212,8 @@ class RenamePlan {
   bool IsUniqueStem(const std::string& stem) const {
     if (!StemCounts_) {
       StemCounts_.emplace();
-      for (const auto& entry : Collection_) ++(*StemCounts_)[Platform::SimpleLower(entry.Note.MarkdownFile.FileNameWithoutExtension)];
+      for (const auto& entry : Collection_)
+        ++(*StemCounts_)[Platform::SimpleLower(entry.Note.MarkdownFile.FileNameWithoutExtension)];
     }
     const auto found = StemCounts_->find(Platform::SimpleLower(stem));
     return found != StemCounts_->end() && found->second == 1;
@@ -291,7 +293,10 @@ int WriteRewrites(const NoteCollection& collection, const std::vector<std::vecto
 class SlugLinks {
  public:
   SlugLinks(const Models::AppSettings& settings, Platform::Logger& logger, const NoteCollection& collection)
-      : Settings_(settings), Logger_(logger), Collection_(collection), Map_(GetKeyValuePairs(collection)),
+      : Settings_(settings),
+        Logger_(logger),
+        Collection_(collection),
+        Map_(GetKeyValuePairs(collection)),
         Plan_(&logger, collection) {}
 
   int Run() {

@@ -41,7 +41,8 @@ int ConvertToRelativePath(Platform::Logger& logger, const NoteCollection& collec
 // or "%20". Only that note is ever moved, within its folder; when the move is not made, the
 // line is left as it is. A link that names another existing file (an image beside a note of
 // the same stem) is left alone. A note's first heading, and the lines of the board's
-// "index.md" in a ".kanbn" folder, keep their form and only follow moves. Unresolved links are logged ("Didn't find {line} in
+// "index.md" in a ".kanbn" folder, keep their form and only follow moves. Unresolved links are logged ("Didn't find
+// {line} in
 // <{file}>"), and so are links whose file is missing when a rename is due ("Didn't find
 // <{file}>"). When no note was written, returns the rename form's count.
 int ConvertFileToSlugName(const Models::AppSettings& settings, Platform::Logger& logger,

@@ -86,7 +86,8 @@ NoteCollection GetRelativeToCollection(const Models::AppSettings& settings, cons
 
 void WarnOfNotesThatAreNoText(Platform::Logger& logger, const NoteCollection& collection) {
   for (const auto& entry : collection) {
-    if (!entry.Note.ValidText) logger.Warning("<{file}> is not valid text and stays as it is", entry.Note.MarkdownFile.File);
+    if (!entry.Note.ValidText)
+      logger.Warning("<{file}> is not valid text and stays as it is", entry.Note.MarkdownFile.File);
   }
 }
 
