@@ -185,6 +185,15 @@ TEST(HugoCopyTest, TheSiteGeneratorResolvesEveryLinkToACopiedNote) {
   }
 }
 
+TEST(HugoCopyTest, ANoteThatIsNotValidTextIsNamedAndNotCopied) {
+  TempDir root;
+  WriteFiles(root / "notes", {{"bad.md", "caf\xE9\n"}, {"good.md", "[bad](bad.md)\n"}});
+  const RunResult result = RunProgram({(root / "notes").string(), "U", "-d", (root / "site").string(), "s"});
+  EXPECT_THAT(TaskLines(result),
+              ElementsAre("warn: <" + (root / "notes/bad.md").string() + "> is not valid text and stays as it is"));
+  EXPECT_EQ(ReadFiles(root / "site"), (Files{{"good.md", "[bad](bad)\r\n"}}));
+}
+
 TEST(HugoCopyTest, WithoutNotesItSaysSoAndWritesNothing) {
   TempDir root;
   WriteFile(root / "notes/readme.txt", "no notes");
