@@ -119,13 +119,14 @@ std::string ToLower(std::string_view text) {
 }
 
 std::string SimpleLower(std::string_view text) {
-  if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80 && c != 'I'; })) {
+  const std::string culture = CurrentCultureName();
+  const bool turkic = culture.starts_with("tr") || culture.starts_with("az");
+  const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (ascii && !(turkic && text.find('I') != std::string_view::npos)) {
     std::string out(text);
     for (char& c : out) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
     return out;
   }
-  const std::string culture = CurrentCultureName();
-  const bool turkic = culture.starts_with("tr") || culture.starts_with("az");
   std::string out;
   out.reserve(text.size());
   ForEachCodePoint(text, [&](char32_t c) {

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 
 #include "notes/LinkRepairPasses.hpp"
@@ -15,17 +16,18 @@ namespace Vorlinde::Helpers::HelperMarkdown {
 namespace {
 
 namespace fs = std::filesystem;
-using Testing::Files;
 using Testing::CapturedLog;
+using ::testing::ElementsAre;
+using Testing::Files;
+using ::testing::IsEmpty;
 using Testing::ReadFile;
 using Testing::ReadTree;
 using Testing::TempDir;
-using ::testing::ElementsAre;
-using ::testing::IsEmpty;
 
 TEST(CircularReferenceTest, StrikesTheThreeFormsOfASelfLinkAndLogsTheMarkdownOne) {
   TempDir dir;
-  Testing::WriteFiles(dir.Path(), {{"a.md", "see [[a]] and [a](a.md)\n[[a|a]]\n[[a|other]] [A](a.md)\n"}, {"b.md", "[[a]]\n"}});
+  Testing::WriteFiles(dir.Path(),
+                      {{"a.md", "see [[a]] and [a](a.md)\n[[a|a]]\n[[a|other]] [A](a.md)\n"}, {"b.md", "[[a]]\n"}});
   CapturedLog log;
   EXPECT_EQ(CircularReference(log.Logger(), ReadTree(dir.Path())), 1);
   EXPECT_EQ(ReadFile(dir / "a.md"), "see ~~a.md~~ and ~~a.md~~\r\n~~a.md~~\r\n[[a|other]] [A](a.md)\r\n");
@@ -37,14 +39,14 @@ TEST(CircularReferenceTest, StrikesTheThreeFormsOfASelfLinkAndLogsTheMarkdownOne
 TEST(ConvertToRelativePathTest, WikiLinksBecomeRelativeMarkdownLinks) {
   TempDir dir;
   Testing::WriteFiles(dir.Path(), {{"notes/a.md",
-                   "Due: [[2023-10 plan|the plan]] today\n"
-                   "[[x]] and [[y]]\n"
-                   "[[Nowhere]]\n"
-                   "[[K-T/card]] [[K-A/old]]\n"},
-                  {"notes/projects/2023-10 plan.md", "\n# October plan\n"},
-                  {"notes/.kanbn/Tasks/card.md", "---\n---\n\n# The card\n"},
-                  {"x.md", "\n# X\n"},
-                  {"y.md", "\n# Y\n"}});
+                                    "Due: [[2023-10 plan|the plan]] today\n"
+                                    "[[x]] and [[y]]\n"
+                                    "[[Nowhere]]\n"
+                                    "[[K-T/card]] [[K-A/old]]\n"},
+                                   {"notes/projects/2023-10 plan.md", "\n# October plan\n"},
+                                   {"notes/.kanbn/Tasks/card.md", "---\n---\n\n# The card\n"},
+                                   {"x.md", "\n# X\n"},
+                                   {"y.md", "\n# Y\n"}});
   CapturedLog log;
   EXPECT_EQ(FindReplace(ReadTree(dir.Path())), 1);
   EXPECT_EQ(ConvertToRelativePath(log.Logger(), ReadTree(dir.Path())), 1);
@@ -97,12 +99,17 @@ TEST(ConvertFileToSlugNameTest, LinksTakeTheTargetsTitleAndPathAndRenameWhatThey
        {{"a.md", "[Read me](readme.md)\n"}, {"readme.md", "\n# Read me\n"}},
        {}},
       {"a slug name already taken leaves line and files",
-       {{"a.md", "[x](My Note.md)\n[p](p.md)\n"}, {"My Note.md", "\n# Mine\n"}, {"my-note.md", "\n# Other\n"},
+       {{"a.md", "[x](My Note.md)\n[p](p.md)\n"},
+        {"My Note.md", "\n# Mine\n"},
+        {"my-note.md", "\n# Other\n"},
         {"p.md", "\n# P\n"}},
-       {{"a.md", "[x](My Note.md)\r\n[P](p.md)\r\n"}, {"My Note.md", "\n# Mine\n"}, {"my-note.md", "\n# Other\n"},
+       {{"a.md", "[x](My Note.md)\r\n[P](p.md)\r\n"},
+        {"My Note.md", "\n# Mine\n"},
+        {"my-note.md", "\n# Other\n"},
         {"p.md", "\n# P\n"}},
        {}},
-      {"an image beside a note of its stem is neither linked to the note nor renamed (the rename form then renames the note)",
+      {"an image beside a note of its stem is neither linked to the note nor renamed (the rename form then renames the "
+       "note)",
        {{"a.md", "![pic](Diagram.PNG)\n"}, {"Diagram.md", "\n# Diagram\n"}, {"Diagram.PNG", "png"}},
        {{"a.md", "![pic](Diagram.PNG)\n"}, {"diagram.md", "\n# Diagram\n"}, {"Diagram.PNG", "png"}},
        {}},
@@ -143,12 +150,14 @@ TEST(ConvertFileToSlugNameTest, LinksTakeTheTargetsTitleAndPathAndRenameWhatThey
 
 TEST(ConvertFileToSlugNameTest, TheRenameFormRunsWhenNoLinkChangedAndStaysInsideTheStartAtFolder) {
   TempDir dir;
-  Testing::WriteFiles(dir.Path(), {{"work/My Note.md", "\n# Mine\n"}, {"work/Ok.MD", "x\n"}, {"home/Other Note.md", "\n# O\n"}});
+  Testing::WriteFiles(dir.Path(),
+                      {{"work/My Note.md", "\n# Mine\n"}, {"work/Ok.MD", "x\n"}, {"home/Other Note.md", "\n# O\n"}});
   CapturedLog log;
   const NoteCollection notes = GetRelativeToCollection(
       Testing::NoteSettings(), GetInput({dir.Path().string(), "-s", (dir / "work").string()}), false);
   EXPECT_EQ(ConvertFileToSlugName(Testing::NoteSettings(), log.Logger(), notes), 2);
-  EXPECT_EQ(Testing::ReadFiles(dir.Path()), (Files{{"home/Other Note.md", "\n# O\n"}, {"work/my-note.md", "\n# Mine\n"}, {"work/ok.md", "x\n"}}));
+  EXPECT_EQ(Testing::ReadFiles(dir.Path()),
+            (Files{{"home/Other Note.md", "\n# O\n"}, {"work/my-note.md", "\n# Mine\n"}, {"work/ok.md", "x\n"}}));
   EXPECT_THAT(log.Lines(), IsEmpty());
 }
 
@@ -159,7 +168,8 @@ TEST(ConvertFileToSlugNameTest, ALinkFromInsideTheStartAtFolderRenamesTheNoteOut
   const NoteCollection notes = GetRelativeToCollection(
       Testing::NoteSettings(), GetInput({dir.Path().string(), "-s", (dir / "work").string()}), false);
   EXPECT_EQ(ConvertFileToSlugName(Testing::NoteSettings(), log.Logger(), notes), 1);
-  EXPECT_EQ(Testing::ReadFiles(dir.Path()), (Files{{"home/other-note.md", "\n# O\n"}, {"work/a.md", "[O](../home/other-note.md)\r\n"}}));
+  EXPECT_EQ(Testing::ReadFiles(dir.Path()),
+            (Files{{"home/other-note.md", "\n# O\n"}, {"work/a.md", "[O](../home/other-note.md)\r\n"}}));
 }
 
 TEST(ConvertFileToSlugNameTest, ARenameOntoAnotherNoteOfTheSlugNameFailsAndKeepsBoth) {
@@ -253,11 +263,10 @@ TEST(ConvertFileToSlugNameTest, ANoteIsNotRenamedWhenALinkToItCannotBeRewritten)
   after["work/free-note.md"] = "\n# Free\n";
   EXPECT_EQ(Testing::ReadFiles(dir.Path()), after);
   const std::string root = dir.Path().string();
-  EXPECT_THAT(log.Lines(),
-              ElementsAre("warn: <" + root + "/work/My Note.md> keeps its name: <" + root +
-                              "/home/h.md> links it and is not rewritten here",
-                          "warn: <" + root + "/work/Your Note.md> keeps its name: <" + root +
-                              "/work/bad.md> links it and is not rewritten here"));
+  EXPECT_THAT(log.Lines(), ElementsAre("warn: <" + root + "/work/My Note.md> keeps its name: <" + root +
+                                           "/home/h.md> links it and is not rewritten here",
+                                       "warn: <" + root + "/work/Your Note.md> keeps its name: <" + root +
+                                           "/work/bad.md> links it and is not rewritten here"));
 }
 
 TEST(ConvertFileToSlugNameTest, ASlugKeepsTheLengthOfTheName) {
@@ -266,6 +275,18 @@ TEST(ConvertFileToSlugNameTest, ASlugKeepsTheLengthOfTheName) {
   CapturedLog log;
   EXPECT_EQ(ConvertFileToSlugName(Testing::NoteSettings(), log.Logger(), ReadTree(dir.Path())), 1);
   EXPECT_EQ(Testing::ReadFiles(dir.Path()), (Files{{"istanbul.md", "\n# City\n"}}));
+
+  // Under a Turkish culture the capital I has its own lower case.
+  const char* before = std::getenv("LC_ALL");
+  const std::string saved = before == nullptr ? "" : before;
+  setenv("LC_ALL", "tr_TR.UTF-8", 1);
+  Testing::WriteFiles(dir.Path(), {{"IRMAK.md", "\n# River\n"}});
+  EXPECT_EQ(ConvertFileToSlugName(Testing::NoteSettings(), log.Logger(), ReadTree(dir.Path())), 1);
+  if (before == nullptr)
+    unsetenv("LC_ALL");
+  else
+    setenv("LC_ALL", saved.c_str(), 1);
+  EXPECT_EQ(Testing::ReadFiles(dir.Path()), (Files{{"istanbul.md", "\n# City\n"}, {"\xC4\xB1rmak.md", "\n# River\n"}}));
 }
 
 }  // namespace
