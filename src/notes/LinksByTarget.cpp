@@ -1,5 +1,6 @@
 #include "notes/LinksByTarget.hpp"
 
+#include <algorithm>
 #include <optional>
 
 #include "notes/LinkDestinations.hpp"
