@@ -16,7 +16,7 @@ std::string_view FileNamePart(std::string_view path) {
 
 std::string FileNameSlug(std::string_view text) {
   using Platform::ReplaceAll;
-  return ReplaceAll(ReplaceAll(Platform::ToLower(text), "%20", "-"), " ", "-");
+  return ReplaceAll(ReplaceAll(Platform::SimpleLower(text), "%20", "-"), " ", "-");
 }
 
 std::string FileNameWithoutExtension(std::string_view path) {

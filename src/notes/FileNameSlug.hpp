@@ -6,7 +6,8 @@
 
 namespace Vorlinde::Helpers::HelperMarkdown {
 
-// `text` lower-cased under the current culture, then every "%20" and every blank replaced by
+// `text` lower-cased character by character under the current culture (so it keeps its length:
+// "İstanbul" gives "istanbul"), then every "%20" and every blank replaced by
 // "-". Nothing else changes: "My Note" gives "my-note", "A%20B" gives "a-b", "x_y.z" stays.
 std::string FileNameSlug(std::string_view text);
 

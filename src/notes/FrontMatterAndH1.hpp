@@ -21,8 +21,10 @@ FrontMatterStamps GetStamps(const Models::AppSettings& settings, const MarkdownF
 
 // Gives each note of `collection` that has lines front matter with a type line, a created
 // and an updated stamp, and a first heading, keeping what is there: a stamp of the same day
-// stays, and a note whose updated line holds "$" or the day of its last write is left alone.
-// A note without front matter gets it at the top; its body is never changed. Each changed
+// stays (quoted or not), so does a created stamp earlier than the file's times, and a note
+// whose updated line holds "$" or the day of its last write is left alone. A note without
+// front matter gets it at the top, and a heading only when its first line is none; its body is
+// never changed. Each changed
 // note is written in place and its last-write time set back. Returns the number written;
 // raises on the first note that cannot be written (those before stay written).
 int SetFrontMatterAndH1(const Models::AppSettings& settings, const NoteCollection& collection);

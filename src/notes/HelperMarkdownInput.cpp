@@ -24,13 +24,12 @@ void RequireStartAt(const fs::path& startAt) {
   }
 }
 
-void PrepareDestination(const fs::path& destination) {
+void RequireDestinationRoot(const fs::path& destination) {
   const fs::path root = destination.root_path();
   if (root.empty() || !Platform::IsRealDirectory(root)) {
     throw Error(ErrorKind::NotSupported,
                 "This method requires frontMatterYamlLines valid -d path <" + root.string() + ">!");
   }
-  Platform::CreateDirectories(destination);
 }
 
 }  // namespace
@@ -41,12 +40,15 @@ fs::path FullPath(const fs::path& path) {
   return full;
 }
 
-Input GetInput(const std::vector<std::string>& args) {
+Input GetInput(const std::vector<std::string>& args, const std::function<void(const Input&)>& beforeCreating) {
   if (args.empty()) throw Error(ErrorKind::NullReference, "args");
   const std::map<char, std::string> options = Platform::ReadOptionPairs(args);
   Input input{FullPath(args[0]), Option(options, 's'), Option(options, 'd')};
   if (input.StartAt) RequireStartAt(*input.StartAt);
-  if (input.Destination) PrepareDestination(*input.Destination);
+  if (!input.Destination) return input;
+  RequireDestinationRoot(*input.Destination);
+  if (beforeCreating) beforeCreating(input);
+  Platform::CreateDirectories(*input.Destination);
   return input;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,9 +19,10 @@ struct Input {
 // second character of an option counts; the last of a letter wins) as full paths. Raises a
 // plain error "Start at directory <...> doesn't exist!" when the start-at folder is not an
 // existing folder, and a not-supported error "This method requires frontMatterYamlLines valid
-// -d path <root>!" when the destination's root is not an existing folder; otherwise creates
-// the destination with its missing parents.
-Input GetInput(const std::vector<std::string>& args);
+// -d path <root>!" when the destination's root is not an existing folder; otherwise runs
+// `beforeCreating` on the input (which raises to refuse it, so that nothing is created) and
+// then creates the destination with its missing parents.
+Input GetInput(const std::vector<std::string>& args, const std::function<void(const Input&)>& beforeCreating = {});
 
 // `path` made absolute and normal, without a trailing separator (the root excepted).
 std::filesystem::path FullPath(const std::filesystem::path& path);

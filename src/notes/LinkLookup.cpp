@@ -40,6 +40,35 @@ NoteList Filter(const NoteList& notes, Keep keep) {
 
 const NoteList kNoNotes;
 
+std::vector<std::string_view> Components(std::string_view path) {
+  std::vector<std::string_view> parts;
+  for (std::size_t at = 0; at < path.size();) {
+    const std::size_t slash = std::min(path.find('/', at), path.size());
+    if (slash > at) parts.push_back(path.substr(at, slash - at));
+    at = slash + 1;
+  }
+  return parts;
+}
+
+// `file` from `folder`, both full and normal: what lexically_relative gives for them, without
+// building paths, since every link of every pass asks for it.
+std::string RelativeTo(std::string_view file, std::string_view folder) {
+  if (file.size() > folder.size() && file.starts_with(folder) && file[folder.size()] == '/') {
+    return std::string(file.substr(folder.size() + 1));
+  }
+  const std::vector<std::string_view> from = Components(folder);
+  const std::vector<std::string_view> to = Components(file);
+  std::size_t common = 0;
+  while (common < from.size() && common < to.size() && from[common] == to[common]) ++common;
+  std::string relative;
+  for (std::size_t i = common; i < from.size(); ++i) relative += relative.empty() ? ".." : "/..";
+  for (std::size_t i = common; i < to.size(); ++i) {
+    if (!relative.empty()) relative += '/';
+    relative += to[i];
+  }
+  return relative.empty() ? "." : relative;
+}
+
 // The steps after the slug's name narrow only the notes that it left tied. Each of them bears
 // the probe in its name, so the same tests over the whole collection would keep all of them
 // and perhaps more: narrowing the tied notes alone gives the same outcome at a fraction of
@@ -99,7 +128,7 @@ LinkKeyMap GetKeyValuePairs(const NoteCollection& collection) {
   for (const auto& entry : collection) {
     const std::string& name = entry.Note.MarkdownFile.FileNameWithoutExtension;
     map.Add(name, entry.Note);
-    const std::string lower = Platform::ToLower(name);
+    const std::string lower = Platform::SimpleLower(name);
     if (lower == name) continue;
     map.Add(lower, entry.Note);
     const std::string slug = FileNameSlug(name);
@@ -140,7 +169,7 @@ NoteList GetMarkdownFileAndLines(const LinkKeyMap& map) {
 TargetMatch FindTarget(const LinkKeyMap& map, const MarkdownFile& linking, std::string_view target) {
   const std::string key = FileNameWithoutExtension(target);
   const NoteList* keyed = map.Find(key);
-  if (keyed == nullptr) keyed = map.Find(Platform::ToLower(key));
+  if (keyed == nullptr) keyed = map.Find(Platform::SimpleLower(key));
   if (keyed != nullptr && keyed->size() == 1) return {keyed->front(), 2};  // the common case, without a copy
   const NoteList byKey = keyed == nullptr ? NoteList{} : Distinct(*keyed);
   if (byKey.size() == 1) return {byKey.front(), 2};
@@ -163,9 +192,8 @@ MarkdownFileH1AndRelativePath GetRelativePath(const LinkKeyMap& map, const Markd
                                               std::string_view target) {
   const MarkdownFileAndLines* found = GetMarkdownFile(map, linking, target);
   if (found == nullptr) return {};
-  const std::string relative =
-      fs::path(found->MarkdownFile.File).lexically_relative(linking.Directory).generic_string();
-  return {&found->MarkdownFile, &found->Lines, found->MarkdownFile.H1, relative};
+  return {&found->MarkdownFile, &found->Lines, found->MarkdownFile.H1,
+          RelativeTo(found->MarkdownFile.File, linking.Directory)};
 }
 
 }  // namespace Vorlinde::Helpers::HelperMarkdown

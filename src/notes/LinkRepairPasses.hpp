@@ -21,25 +21,36 @@ int CircularReference(Platform::Logger& logger, const NoteCollection& collection
 int FindReplace(const NoteCollection& collection);
 
 // Turns the one wiki link of a line ("[[target]]" or "[[target|alias]]") into a Markdown link
-// whose text is the target's title and whose path leads from the note's folder to the target.
-// A target that resolves to no note is logged ("Didn't find {line} in <{file}>") and kept.
+// whose text is the target's title, without link syntax (LinkText), and whose path leads from
+// the note's folder to the target. A target that resolves to no note is logged ("Didn't find
+// {line} in <{file}>") and kept; so is, silently, one that names a file below the notes root
+// that is no note (a picture, a document).
 int ConvertToRelativePath(Platform::Logger& logger, const NoteCollection& collection);
 
+// Renames keep links: whenever a form below moves a note, every Markdown link and reference
+// definition in the collection that names the note's old path is rewritten to its new name in
+// the same run. A move is not made when a note linking it cannot be rewritten (one outside the
+// start-at folder, one that is not valid text: "<{file}> keeps its name: <{linking}> links it
+// and is not rewritten here" is logged as a warning), nor onto a name another file has or is to
+// get. All moves of a pass are made before any note is written; a move that fails stops the
+// moves, the links of those made are still rewritten, and then its error is raised.
+
 // The link form: rewrites the one local Markdown link of a line as "[title](path)" of the note
-// it resolves to, keeping its "#fragment", and renames that note to its file-name slug when
-// the link names it (up to letter case) with capitals, blanks or "%20". Only that note is ever
-// moved, within its folder, and never onto an existing file: when the slug name is taken, the
+// it resolves to (the title without link syntax), keeping its "#fragment", and renames that
+// note to its file-name slug when the link names it (up to letter case) with capitals, blanks
+// or "%20". Only that note is ever moved, within its folder; when the move is not made, the
 // line is left as it is. A link that names another existing file (an image beside a note of
-// the same stem) is left alone. A note renamed by its own link is written under its new name.
-// Lines of the board's "index.md" in a ".kanbn" folder are kept. Unresolved links are logged
-// ("Didn't find {line} in <{file}>"), and so are links whose file is missing when a rename is
-// due ("Didn't find <{file}>"). When no note was written, returns the rename form's count.
+// the same stem) is left alone. A note's first heading, and the lines of the board's
+// "index.md" in a ".kanbn" folder, keep their form and only follow moves. Unresolved links are logged ("Didn't find
+// {line} in
+// <{file}>"), and so are links whose file is missing when a rename is due ("Didn't find
+// <{file}>"). When no note was written, returns the rename form's count.
 int ConvertFileToSlugName(const Models::AppSettings& settings, Platform::Logger& logger,
                           const NoteCollection& collection);
 
 // The rename form: moves each note with lines whose file name differs from its slug to the
 // slug name in its folder. Returns the number renamed. Raises an input-output error naming
-// the slug path when a file already bears it (the notes renamed before stay renamed).
-int ConvertFileToSlugName(const NoteCollection& collection);
+// the slug path, before any move, when a file already bears it or another note is to.
+int ConvertFileToSlugName(Platform::Logger& logger, const NoteCollection& collection);
 
 }  // namespace Vorlinde::Helpers::HelperMarkdown

@@ -17,13 +17,16 @@ namespace {
 
 bool Given(const std::optional<std::filesystem::path>& folder) { return folder && !folder->empty(); }
 
+bool WritesOutputs(const Input& input) { return Given(input.StartAt) && Given(input.Destination); }
+
 }  // namespace
 
 void MarkdownWikiLinkVerification(const Models::AppSettings& settings, Platform::Logger& logger,
                                   const std::vector<std::string>& args) {
-  const Input input = GetInput(args);
-  const bool writeOutputs = Given(input.StartAt) && Given(input.Destination);
-  if (writeOutputs) RefuseDestinationAmongNotes(input);
+  const Input input = GetInput(args, [](const Input& given) {
+    if (WritesOutputs(given)) RefuseDestinationAmongNotes(given);
+  });
+  const bool writeOutputs = WritesOutputs(input);
   using Pass = std::function<int(const NoteCollection&)>;
   const Pass passes[] = {
       [&](const NoteCollection& c) { return SetFrontMatterAndH1(settings, c); },
@@ -34,6 +37,7 @@ void MarkdownWikiLinkVerification(const Models::AppSettings& settings, Platform:
       [&](const NoteCollection& c) { return ConvertFileToSlugName(settings, logger, c); },
   };
   NoteCollection collection = GetRelativeToCollection(settings, input, false);
+  WarnOfNotesThatAreNoText(logger, collection);
   for (const Pass& pass : passes) {
     const int updated = pass(collection);
     if (updated == 0) continue;

@@ -44,7 +44,7 @@ MarkdownFileAndLines ReadNote(const Models::AppSettings& settings, const Input& 
                             std::move(title),         times.LastWrite,
                             note.LineNumber,          std::move(type)};
   const bool keepLines = note.Valid && MayBeRewritten(input, file, force);
-  return {std::move(markdownFile), keepLines ? std::move(note.Lines) : std::vector<std::string>{}};
+  return {std::move(markdownFile), keepLines ? std::move(note.Lines) : std::vector<std::string>{}, note.Valid};
 }
 
 }  // namespace
@@ -82,6 +82,13 @@ NoteCollection GetRelativeToCollection(const Models::AppSettings& settings, cons
 
 NoteCollection GetRelativeToCollection(const Models::AppSettings& settings, const Input& input, bool force) {
   return GetRelativeToCollection(settings, input, GetFiles(settings, input.Source), force);
+}
+
+void WarnOfNotesThatAreNoText(Platform::Logger& logger, const NoteCollection& collection) {
+  for (const auto& entry : collection) {
+    if (!entry.Note.ValidText)
+      logger.Warning("<{file}> is not valid text and stays as it is", entry.Note.MarkdownFile.File);
+  }
 }
 
 }  // namespace Vorlinde::Helpers::HelperMarkdown

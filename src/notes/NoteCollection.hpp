@@ -12,6 +12,7 @@
 #include "notes/HelperMarkdownInput.hpp"
 #include "notes/LineNumber.hpp"
 #include "platform/LocalTime.hpp"
+#include "platform/Logger.hpp"
 
 namespace Vorlinde::Helpers::HelperMarkdown {
 
@@ -35,6 +36,8 @@ struct MarkdownFileAndLines {
   // The note's lines; empty for a note that no pass may rewrite: one outside StartAt in a
   // collection read without force, or one whose bytes are not valid text in its encoding.
   std::vector<std::string> Lines;
+  // False for a note whose bytes are not valid text in its encoding: it stays as it is.
+  bool ValidText = true;
 };
 
 // A read-only map from a note's path relative to the root ("Sub/Note.md") to the note, in
@@ -77,5 +80,9 @@ NoteCollection GetRelativeToCollection(const Models::AppSettings& settings, cons
                                        const std::vector<std::filesystem::path>& files, bool force);
 // The same over GetFiles of `input.Source`.
 NoteCollection GetRelativeToCollection(const Models::AppSettings& settings, const Input& input, bool force);
+
+// Logs "<{file}> is not valid text and stays as it is" as a warning for each note of
+// `collection` that is not valid text, in collection order.
+void WarnOfNotesThatAreNoText(Platform::Logger& logger, const NoteCollection& collection);
 
 }  // namespace Vorlinde::Helpers::HelperMarkdown

@@ -118,6 +118,29 @@ std::string ToLower(std::string_view text) {
   return ToStd(value.toLower(CurrentLocale()));
 }
 
+std::string SimpleLower(std::string_view text) {
+  const std::string culture = CurrentCultureName();
+  const bool turkic = culture.starts_with("tr") || culture.starts_with("az");
+  const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (ascii && !(turkic && text.find('I') != std::string_view::npos)) {
+    std::string out(text);
+    for (char& c : out) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return out;
+  }
+  std::string out;
+  out.reserve(text.size());
+  ForEachCodePoint(text, [&](char32_t c) {
+    if (turkic && c == U'I') {
+      out += EncodeUtf8(U'\u0131');
+    } else if (turkic && c == U'\u0130') {
+      out += 'i';
+    } else {
+      out += EncodeUtf8(static_cast<char32_t>(u_tolower(static_cast<UChar32>(c))));
+    }
+  });
+  return out;
+}
+
 std::u16string SimpleUpperUtf16(std::string_view text) {
   std::u16string out;
   out.reserve(text.size());

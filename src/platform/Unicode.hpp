@@ -25,6 +25,11 @@ std::string CurrentCultureName();
 // Lower-cased under the current culture.
 std::string ToLower(std::string_view text);
 
+// Each code point mapped through its simple (one-to-one) lower-case mapping, so that the text
+// keeps its length in characters; under a Turkish or Azeri culture "I" gives dotless "ı" and
+// "İ" gives "i". For names, where a full mapping would add a combining dot.
+std::string SimpleLower(std::string_view text);
+
 // Each code point mapped through its simple (one-to-one) upper-case mapping, as UTF-16 units:
 // the key by which file names sort.
 std::u16string SimpleUpperUtf16(std::string_view text);

@@ -39,8 +39,7 @@ TEST(KanbanNoteRepairTest, CardsGetTheirStatusAndTheIndexIsNotStamped) {
 TEST(KanbanNoteRepairTest, TheColumnsFileMapsEachColumnToItsCards) {
   BoardWithNotes notes;
   const fs::path out = notes.Root / "out";
-  const RunResult result =
-      RunProgram({notes.Board.string(), "M", "-s", notes.Board.string(), "-d", out.string(), "s"});
+  const RunResult result = RunProgram({notes.Board.string(), "M", "-s", notes.Board.string(), "-d", out.string(), "s"});
   EXPECT_THAT(result.Output, Not(HasSubstr("fail:")));
   const std::string text = ReadFile(out / "columnsToCards.json");
   EXPECT_FALSE(text.ends_with("\n"));
@@ -55,6 +54,26 @@ TEST(KanbanNoteRepairTest, TheColumnsFileMapsEachColumnToItsCards) {
   const auto& checkboxes = columns.Find("Done")->Elements().at(0).Find("H2WithCheckboxesCollection")->Elements();
   ASSERT_EQ(checkboxes.size(), 1u);
   EXPECT_EQ(checkboxes[0].Find("Total")->Text(), "2");
+}
+
+// A real board: the cards keep the created day the board tool wrote (unquoted), and a card whose
+// name needs its slug is renamed with the index's link following it, so the board still holds
+// every card.
+TEST(KanbanNoteRepairTest, ABoardKeepsItsCreatedDaysAndItsLinksThroughARename) {
+  TempDir root;
+  const fs::path board = root / "rpg-game" / ".kanbn";
+  fs::copy(fs::path(VORLINDE_CORPUS_DIR) / "kanban" / "rpg-game", root / "rpg-game", fs::copy_options::recursive);
+  fs::rename(board / "tasks/camera.md", board / "tasks/Camera Work.md");
+  std::string index = ReadFile(board / "index.md");
+  index.replace(index.find("(tasks/camera.md)"), 17, "(tasks/Camera Work.md)");
+  WriteFile(board / "index.md", index);
+  for (int run = 0; run < 3; ++run) {
+    EXPECT_THAT(RunProgram({board.string(), "M", "s"}).Output, Not(HasSubstr("fail:"))) << run;
+  }
+  EXPECT_THAT(ReadFile(board / "tasks/camera-work.md"), HasSubstr("created: \"2021-04-11T17:36:21.681Z\"\r\n"));
+  EXPECT_THAT(ReadFile(board / "tasks/game-class.md"), HasSubstr("created: \"2021-04-11T17:35:57.660Z\"\r\n"));
+  EXPECT_THAT(ReadFile(board / "index.md"), HasSubstr("- [camera](tasks/camera-work.md)\r\n"));
+  EXPECT_FALSE(fs::exists(board / "tasks/Camera Work.md"));
 }
 
 }  // namespace

@@ -50,15 +50,24 @@ TEST(SetFrontMatterAndH1Test, StampsEachNoteAndKeepsItsBody) {
       {"front matter without stamps",
        "---\ntitle: x\n---\nbody\n",
        {"---", "title: x", kCreated, kUpdated, kType, "---", "", "# Plan", "", "body"}},
-      {"stamps of other days are replaced, one of the same day is kept",
-       "---\ntype: \"t\"\ncreated: \"2020-01-01T00:00:00.000Z\"\nupdated: \"2020-01-01T00:00:00.000Z\"\n---\n# H\n",
+      {"stamps of other days are replaced: a created stamp later than the file's times",
+       "---\ntype: \"t\"\ncreated: \"2024-01-01T00:00:00.000Z\"\nupdated: \"2020-01-01T00:00:00.000Z\"\n---\n# H\n",
        {"---", "type: \"t\"", kCreated, kUpdated, "---", "# H"}},
+      {"a created stamp earlier than the file's times is the note's real day and stays, quoted or not",
+       "---\ncreated: 2022-05-13T19:26:47.136Z\nupdated: x\n---\n# H\n",
+       {"---", "created: 2022-05-13T19:26:47.136Z", kUpdated, kType, "---", "# H"}},
+      {"earlier dates in other forms",
+       "---\ncreated: \"2023-10-16T11:05:03+02:00\"\nupdated: x\n---\n# H\n",
+       {"---", "created: \"2023-10-16T11:05:03+02:00\"", kUpdated, kType, "---", "# H"}},
+      {"a created value that is no date is replaced",
+       "---\ncreated: 2022-13-45\nupdated: x\n---\n# H\n",
+       {"---", kCreated, kUpdated, kType, "---", "# H"}},
       {"created of the same day",
        "---\ncreated: \"2023-10-16T23:59:59.999Z\"\nupdated: x\n---\n# H\n",
        {"---", "created: \"2023-10-16T23:59:59.999Z\"", kUpdated, kType, "---", "# H"}},
-      {"heading on line 0",
+      {"a heading on the first line counts: no second one",
        "# Own\ntext\n",
-       {"---", kType, kCreated, kUpdated, "---", "", "# Plan", "", "# Own", "text"}},
+       {"---", kType, kCreated, kUpdated, "---", "# Own", "text"}},
       {"a rule in the body is no front matter",
        "intro\n---\nkey: v\n# H\n",
        {"---", kType, kCreated, kUpdated, "---", "intro", "---", "key: v", "# H"}},
@@ -83,7 +92,10 @@ TEST(SetFrontMatterAndH1Test, LeavesNotesAloneThatAreStampedOrMayNotBeWritten) {
   TempDir dir;
   const std::string sameDay = "---\nupdated: \"2023-10-16T00:00:00.000Z\"\n---\nno type, no heading\n";
   const std::string dollar = "---\nupdated: $date$\n---\n";
+  // As a board tool writes its stamps, unquoted.
+  const std::string unquoted = "---\ncreated: 2022-05-13T19:26:47.136Z\nupdated: 2023-10-16T19:26:47.136Z\n---\n";
   Note(dir, "same-day.md", sameDay);
+  Note(dir, "unquoted.md", unquoted);
   Note(dir, "dollar.md", dollar);
   Note(dir, "Home/outside.md", "outside\n");
   Note(dir, "Work/cp1252.md", "caf\xE9\n");
@@ -92,6 +104,7 @@ TEST(SetFrontMatterAndH1Test, LeavesNotesAloneThatAreStampedOrMayNotBeWritten) {
   EXPECT_EQ(SetFrontMatterAndH1(settings, GetRelativeToCollection(settings, input, false)), 0);
   EXPECT_EQ(ReadFile(dir / "same-day.md"), sameDay);
   EXPECT_EQ(ReadFile(dir / "dollar.md"), dollar);
+  EXPECT_EQ(ReadFile(dir / "unquoted.md"), unquoted);
   EXPECT_EQ(ReadFile(dir / "Home/outside.md"), "outside\n");
   EXPECT_EQ(ReadFile(dir / "Work/cp1252.md"), "caf\xE9\n");
 }
