@@ -38,7 +38,7 @@ fs::path Pristine(int notes) {
   const fs::path root = fs::temp_directory_path() / ("vorlinde-bench-repair-" + std::to_string(notes));
   if (!fs::exists(root / ".complete")) {
     fs::remove_all(root);
-    Run("python3 " + kGenerator + " " + (root / "tree").string() + " --notes " + std::to_string(notes) +
+    Run(std::string("python3 ") + kGenerator + " " + (root / "tree").string() + " --notes " + std::to_string(notes) +
         " --links " + std::to_string(notes * 5) + " --seed 1");
     Run("touch " + (root / ".complete").string());
   }
