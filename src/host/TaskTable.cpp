@@ -14,6 +14,7 @@
 #include "tools/HelperRenameToOldMoveDeleteOldMerge.hpp"
 #include "tools/HelperSaveOrCopyContents.hpp"
 #include "tools/HelperTooLong.hpp"
+#include "tools/HelperVSCodePossibleExtension.hpp"
 #include "tools/HelperZipFilesBy.hpp"
 
 namespace Vorlinde {
@@ -57,6 +58,7 @@ const TaskEntry kTasks[] = {
     {ConsoleKey::S, [](TaskRun& r) { HelperZipFilesBy::SetDateFromZipEntry(r.Logger, r.Folder(), Platform::SearchDepth::AllLevels); }},
     {ConsoleKey::T, [](TaskRun& r) { HelperTooLong::UpdateDateVerifyAndGetTicksDirectories(r.Logger, r.Settings, r.Folder()); }},
     {ConsoleKey::U, [](TaskRun& r) { HelperMarkdown::MarkdownConvertLinksForHugo(r.Settings, r.Logger, r.Args); }},
+    {ConsoleKey::V, [](TaskRun& r) { HelperVSCodePossibleExtension::Sort(r.Logger, r.Args); }},
     {ConsoleKey::W, [](TaskRun&) { throw Platform::Error(Platform::ErrorKind::Plain); }},
     {ConsoleKey::Y, [](TaskRun& r) { HelperZipFilesBy::ZipFilesByDirectoryWithFile(r.Logger, r.Folder()); }},
     {ConsoleKey::Z, [](TaskRun& r) { HelperZipFilesBy::ZipFilesByDate(r.Logger, r.Folder(), Platform::SearchDepth::TopOnly, ""); }},
