@@ -129,68 +129,10 @@ bool CutOverlaps(std::vector<Method>& methods, std::vector<std::size_t>& byStart
   return true;
 }
 
-// The texts a file has had during a run. Sorting by first use can go round in a cycle (two
-// overloads each first called from the other's declaration); a file caught in one settles on
-// the least text of the cycle, so that a second run ends where the first did.
-struct FileHistory {
-  fs::path File;
-  std::vector<std::string> Texts;
-  bool Settled = false;
-};
-
-// One pass over the files; true when it rewrote one.
-bool SortFiles(Platform::Logger& logger, std::vector<FileHistory>& histories) {
-  bool changed = false;
-  for (FileHistory& history : histories) {
-    const Platform::DecodedText text = Platform::ReadText(history.File);
-    if (!text.Valid) {
-      logger.Warning("<{cSharpFile}> is not valid text and stays as it is", history.File);
-      continue;
-    }
-    if (history.Texts.empty()) history.Texts.push_back(text.Text);
-    const std::vector<std::string> lines = Platform::SplitLines(text.Text);
-    const std::vector<Method> methods = GetMethods(history.File, logger, lines);
-    if (methods.empty()) continue;
-    std::string why;
-    const std::optional<std::vector<Method>> movable = GetMovableMethods(lines, methods, why);
-    if (!movable) {
-      logger.Warning("<{cSharpFile}> stays as it is: {why}", history.File, why);
-      continue;
-    }
-    if (history.Settled) continue;
-    std::string sorted = Platform::JoinLines(GetSortedLines(lines, *movable));
-    const auto seen = std::find(history.Texts.begin(), history.Texts.end(), sorted);
-    if (seen != history.Texts.end() && sorted != text.Text) {
-      const std::string least = *std::min_element(seen, history.Texts.end());
-      history.Settled = true;
-      if (least == text.Text) continue;
-      Platform::WriteAllText(history.File, least);
-      changed = true;
-      continue;
-    }
-    if (WriteAllLines(history.File, lines, *movable)) {
-      changed = true;
-      history.Texts.push_back(std::move(sorted));
-    }
-  }
-  return changed;
-}
-
-}  // namespace
-
-void Sort(Platform::Logger& logger, const std::vector<std::string>& args) {
-  logger.Information("{ticks}", Platform::Ticks(Platform::Now()));
-  std::vector<fs::path> files = Platform::GetFiles(args.at(0), "*.cs", Platform::SearchDepth::TopOnly);
-  // A rewrite never goes through a symbolic link to a file outside the folder.
-  std::erase_if(files, [](const fs::path& file) { return !Platform::IsRegularFile(file); });
-  std::vector<FileHistory> histories;
-  for (fs::path& file : files) histories.push_back({std::move(file), {}, false});
-  if (!SortFiles(logger, histories)) return;
-  for (int pass = 2; pass <= kPassesOnceChanged; ++pass) SortFiles(logger, histories);
-}
-
-std::vector<Method> GetMethods(const fs::path& cSharpFile, Platform::Logger& logger,
-                               const std::vector<std::string>& lines) {
+// The methods of `lines` as `GetMethods` finds them, reporting the uncalled ones when a
+// logger is given.
+std::vector<Method> FindMethods(const fs::path& cSharpFile, Platform::Logger* logger,
+                                const std::vector<std::string>& lines) {
   std::vector<Method> methods;
   const CallSites sites(lines);
   const int count = static_cast<int>(lines.size());
@@ -206,7 +148,7 @@ std::vector<Method> GetMethods(const fs::path& cSharpFile, Platform::Logger& log
     if (!lastLine) continue;
     const std::optional<int> firstUsedLine = GetFirstUsedLine(lines, sites, i, search, parameterCount);
     if (!firstUsedLine) {
-      ReportUnused(logger, cSharpFile, lines, i, line, *name, parameterCount, search);
+      if (logger) ReportUnused(*logger, cSharpFile, lines, i, line, *name, parameterCount, search);
       continue;
     }
     if (*lastLine == count - 1) throw Platform::Error(Platform::ErrorKind::Plain);
@@ -216,6 +158,88 @@ std::vector<Method> GetMethods(const fs::path& cSharpFile, Platform::Logger& log
   std::stable_sort(methods.begin(), methods.end(),
                    [](const Method& a, const Method& b) { return a.FirstUsedLine < b.FirstUsedLine; });
   return methods;
+}
+
+// A file's lines with the methods that may move among them, or nothing (with the warning
+// logged when a logger is given) when the file stays as it is.
+struct Sortable {
+  std::vector<std::string> Lines;
+  std::vector<Method> Methods;
+};
+
+std::optional<Sortable> ReadSortable(const fs::path& cSharpFile, Platform::Logger* logger, const std::string& text) {
+  std::vector<std::string> lines = Platform::SplitLines(text);
+  const std::vector<Method> methods = FindMethods(cSharpFile, logger, lines);
+  if (methods.empty()) return std::nullopt;
+  std::string why;
+  std::optional<std::vector<Method>> movable = GetMovableMethods(lines, methods, why);
+  if (!movable) {
+    if (logger) logger->Warning("<{cSharpFile}> stays as it is: {why}", cSharpFile, why);
+    return std::nullopt;
+  }
+  return Sortable{std::move(lines), std::move(*movable)};
+}
+
+// The file as the first pass reads it (its reports and warnings logged), then sorted again and
+// again in memory, as the later passes would, until it comes to rest. Sorting by first use can
+// go round in a cycle (two overloads each first called from the other's declaration): a file
+// caught in one settles on the least text of the cycle, which is where a second run ends too.
+// Writes the file once, when its settled text differs; true when it did.
+bool SortFile(Platform::Logger& logger, const fs::path& cSharpFile) {
+  const Platform::DecodedText text = Platform::ReadText(cSharpFile);
+  if (!text.Valid) {
+    logger.Warning("<{cSharpFile}> is not valid text and stays as it is", cSharpFile);
+    return false;
+  }
+  std::optional<Sortable> sortable = ReadSortable(cSharpFile, &logger, text.Text);
+  if (!sortable) return false;
+  std::vector<std::string> texts{text.Text};
+  std::vector<Sortable> makers;  // what makes texts[k + 1]
+  std::optional<std::size_t> settled;
+  for (int pass = 1; pass <= kPassesOnceChanged && sortable; ++pass) {
+    std::string sorted = Platform::JoinLines(GetSortedLines(sortable->Lines, sortable->Methods));
+    const auto seen = std::find(texts.begin(), texts.end(), sorted);
+    if (seen != texts.end()) {
+      settled = static_cast<std::size_t>(std::min_element(seen, texts.end()) - texts.begin());
+      break;
+    }
+    texts.push_back(std::move(sorted));
+    makers.push_back(std::move(*sortable));
+    sortable = ReadSortable(cSharpFile, nullptr, texts.back());
+  }
+  const std::size_t final = settled.value_or(texts.size() - 1);
+  if (final == 0) return false;
+  return WriteAllLines(cSharpFile, makers[final - 1].Lines, makers[final - 1].Methods);
+}
+
+// A later pass over a file that has come to rest: it logs what the pass reads, and moves nothing.
+void ReportFile(Platform::Logger& logger, const fs::path& cSharpFile) {
+  const Platform::DecodedText text = Platform::ReadText(cSharpFile);
+  if (!text.Valid) {
+    logger.Warning("<{cSharpFile}> is not valid text and stays as it is", cSharpFile);
+    return;
+  }
+  ReadSortable(cSharpFile, &logger, text.Text);
+}
+
+}  // namespace
+
+void Sort(Platform::Logger& logger, const std::vector<std::string>& args) {
+  logger.Information("{ticks}", Platform::Ticks(Platform::Now()));
+  std::vector<fs::path> files = Platform::GetFiles(args.at(0), "*.cs", Platform::SearchDepth::TopOnly);
+  // A rewrite never goes through a symbolic link to a file outside the folder.
+  std::erase_if(files, [](const fs::path& file) { return !Platform::IsRegularFile(file); });
+  bool changed = false;
+  for (const fs::path& file : files) changed = SortFile(logger, file) || changed;
+  if (!changed) return;
+  for (int pass = 2; pass <= kPassesOnceChanged; ++pass) {
+    for (const fs::path& file : files) ReportFile(logger, file);
+  }
+}
+
+std::vector<Method> GetMethods(const fs::path& cSharpFile, Platform::Logger& logger,
+                               const std::vector<std::string>& lines) {
+  return FindMethods(cSharpFile, &logger, lines);
 }
 
 std::optional<std::vector<Method>> GetMovableMethods(const std::vector<std::string>& lines,
