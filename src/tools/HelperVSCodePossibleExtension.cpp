@@ -1,6 +1,7 @@
 #include "tools/HelperVSCodePossibleExtension.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <numeric>
 
 #include <fmt/format.h>
@@ -38,14 +39,51 @@ const Platform::Regex& CSharpParameter() {
   return pattern;
 }
 
-// The declaration pattern cannot match without one of its four words, and most lines hold
-// none: they are passed over without running it.
-bool IsMethodLine(std::string_view line) {
-  for (const std::string_view word : {"public", "private", "internal", "protected"}) {
-    if (line.find(word) != std::string_view::npos) return CSharpMethodLine().IsMatch(line);
+bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// Bytes the declaration pattern's run "[[\]<,>?a-zA-Z()\s]*" may take in; every byte of a
+// character beyond ASCII counts, so that no white space of Unicode is missed.
+bool MayBeInDeclarationRun(char c) {
+  return IsAsciiLetter(c) || std::strchr("[]<,>?() \t\n\v\f\r", c) != nullptr || (static_cast<unsigned char>(c) & 0x80);
+}
+
+bool StartsWithAccessWord(std::string_view text) {
+  return text.starts_with("public") || text.starts_with("private") || text.starts_with("internal") ||
+         text.starts_with("protected");
+}
+
+// The end of "[A-Z][a-zA-Z_]+(" at `at`, or npos.
+std::size_t NameCallEnd(std::string_view line, std::size_t at) {
+  if (at >= line.size() || line[at] < 'A' || line[at] > 'Z') return std::string_view::npos;
+  std::size_t end = at + 1;
+  while (end < line.size() && (IsAsciiLetter(line[end]) || line[end] == '_')) ++end;
+  return end > at + 1 && end < line.size() && line[end] == '(' ? end : std::string_view::npos;
+}
+
+// What the declaration pattern needs, checked in one walk: an access word, then only bytes of
+// its run up to a blank before a capitalised name and "(", and a ")" after that. The pattern
+// backtracks over every start on a long line that has the words but no declaration, which
+// takes seconds on a line of 30,000 characters; such lines are passed over without running it.
+bool MayDeclareMethod(std::string_view line) {
+  const std::size_t lastClose = line.rfind(')');
+  if (lastClose == std::string_view::npos) return false;
+  bool afterAccessWord = false;
+  for (std::size_t k = 0; k < line.size(); ++k) {
+    if (!afterAccessWord && StartsWithAccessWord(line.substr(k))) afterAccessWord = true;
+    if (!afterAccessWord) continue;
+    if (!MayBeInDeclarationRun(line[k])) {
+      afterAccessWord = false;
+      continue;
+    }
+    const bool blank = std::strchr(" \t\n\v\f\r", line[k]) != nullptr || (static_cast<unsigned char>(line[k]) & 0x80);
+    if (!blank) continue;
+    const std::size_t open = NameCallEnd(line, k + 1);
+    if (open != std::string_view::npos && open < lastClose) return true;
   }
   return false;
 }
+
+bool IsMethodLine(std::string_view line) { return MayDeclareMethod(line) && CSharpMethodLine().IsMatch(line); }
 
 std::size_t Utf16Length(std::string_view text) {
   std::size_t units = 0;
