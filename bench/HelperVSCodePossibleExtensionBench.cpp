@@ -4,12 +4,11 @@
 // long-line cases hold lines of 30,000 characters. Run from the repository root (the corpus
 // and the generator are found relative to it).
 #include <benchmark/benchmark.h>
+#include <spdlog/sinks/null_sink.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-
-#include <spdlog/sinks/null_sink.h>
 
 #include "platform/TextFile.hpp"
 #include "tools/HelperVSCodePossibleExtension.hpp"
@@ -26,8 +25,8 @@ const fs::path kGenerator = "bench/gen_csharp.py";
 Logger Quiet() { return Logger(std::make_shared<spdlog::sinks::null_sink_mt>()); }
 
 fs::path Generated(int lines, int longLine) {
-  const fs::path file = fs::temp_directory_path() / ("vorlinde-bench-sorter-" + std::to_string(lines) + "-" +
-                                                     std::to_string(longLine) + ".cs");
+  const fs::path file = fs::temp_directory_path() /
+                        ("vorlinde-bench-sorter-" + std::to_string(lines) + "-" + std::to_string(longLine) + ".cs");
   if (!fs::exists(file)) {
     const std::string command = "python3 " + kGenerator.string() + " " + file.string() + " --lines " +
                                 std::to_string(lines) + " --methods " + std::to_string(lines / 20) + " --long-line " +
@@ -72,24 +71,24 @@ void Register() {
   for (const auto& entry : fs::recursive_directory_iterator(kCorpus)) {
     if (entry.path().extension() != ".cs") continue;
     const fs::path file = entry.path();
-    benchmark::RegisterBenchmark(("OnePass/corpus/" + file.filename().string()).c_str(),
-                                 [file](benchmark::State& s) { OnePass(s, file); })
-        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("OnePass/corpus/" + file.filename().string()).c_str(), [file](benchmark::State& s) {
+      OnePass(s, file);
+    })->Unit(benchmark::kMillisecond);
   }
   for (const int lines : {2000, 20000, 200000}) {
     const fs::path file = Generated(lines, 0);
-    benchmark::RegisterBenchmark(("OnePass/generated/" + std::to_string(lines)).c_str(),
-                                 [file](benchmark::State& s) { OnePass(s, file); })
-        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("OnePass/generated/" + std::to_string(lines)).c_str(), [file](benchmark::State& s) {
+      OnePass(s, file);
+    })->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("WholeTask/generated/" + std::to_string(lines)).c_str(),
                                  [file](benchmark::State& s) { WholeTask(s, file); })
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
   }
   const fs::path longLines = Generated(20000, 30000);
-  benchmark::RegisterBenchmark("OnePass/generated/20000-with-30000-character-lines",
-                               [longLines](benchmark::State& s) { OnePass(s, longLines); })
-      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("OnePass/generated/20000-with-30000-character-lines", [longLines](benchmark::State& s) {
+    OnePass(s, longLines);
+  })->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("WholeTask/generated/20000-with-30000-character-lines",
                                [longLines](benchmark::State& s) { WholeTask(s, longLines); })
       ->Unit(benchmark::kMillisecond)

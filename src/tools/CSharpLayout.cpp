@@ -1,10 +1,10 @@
 #include "tools/CSharpLayout.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cstring>
 #include <string_view>
-
-#include <fmt/format.h>
 
 #include "platform/CharacterClass.hpp"
 
@@ -20,10 +20,10 @@ using Token = CSharpLayout::Token;
 struct Frame {
   enum class Kind { Comment, Text, Hole } Kind = Kind::Comment;
   bool Verbatim = false;
-  int Quotes = 1;    // 1 for a quoted string, 3 or more for a raw one
-  int Dollars = 0;   // 0 when not interpolated; a raw string's holes open with this many braces
-  int Braces = 0;    // in a hole: braces opened inside it
-  int Parens = 0;    // in a hole: brackets opened inside it
+  int Quotes = 1;       // 1 for a quoted string, 3 or more for a raw one
+  int Dollars = 0;      // 0 when not interpolated; a raw string's holes open with this many braces
+  int Braces = 0;       // in a hole: braces opened inside it
+  int Parens = 0;       // in a hole: brackets opened inside it
   bool Format = false;  // in a hole: past its format ":"
 };
 
@@ -165,8 +165,11 @@ class Reader {
       return 'r';
     }
     if (word == "endregion") {
-      if (Regions_ == 0) Fail(fmt::format("the #endregion on line {} has no #region", Line_ + 1));
-      else --Regions_;
+      if (Regions_ == 0) {
+        Fail(fmt::format("the #endregion on line {} has no #region", Line_ + 1));
+      } else {
+        --Regions_;
+      }
       return 'R';
     }
     return 0;
@@ -204,8 +207,11 @@ class Reader {
     const char c = line[k];
     const char next = k + 1 < line.size() ? line[k + 1] : '\0';
     if (!top && Stack_.back().Format) {
-      if (c == '}') CloseHole(line, k);
-      else ++k;
+      if (c == '}') {
+        CloseHole(line, k);
+      } else {
+        ++k;
+      }
       return;
     }
     if (c == ' ' || c == '\t' || c == '\f' || c == '\v') {
@@ -331,8 +337,11 @@ class Reader {
     int dollars = 0;
     bool verbatim = false;
     while (quote < line.size() && (line[quote] == '$' || line[quote] == '@')) {
-      if (line[quote] == '$') ++dollars;
-      else verbatim = true;
+      if (line[quote] == '$') {
+        ++dollars;
+      } else {
+        verbatim = true;
+      }
       ++quote;
     }
     if (quote >= line.size() || line[quote] != '"') return false;
@@ -432,8 +441,7 @@ CSharpLayout::CSharpLayout(const std::vector<std::string>& lines) {
   Unreadable_ = std::move(reader.Unreadable);
 }
 
-std::optional<std::string> CSharpLayout::WhyNotOneMember(std::size_t start, std::size_t end,
-                                                         std::size_t anchor) const {
+std::optional<std::string> CSharpLayout::WhyNotOneMember(std::size_t start, std::size_t end, std::size_t anchor) const {
   const LineStart& first = Lines_.at(start);
   if (!first.InCode) return "it begins inside a comment or string";
   if (first.Nesting != 0 || !MayBeginMember(first.Previous)) return "it does not begin where a member may begin";
@@ -443,12 +451,23 @@ std::optional<std::string> CSharpLayout::WhyNotOneMember(std::size_t start, std:
   int conditionals = 0, regions = 0;
   for (std::size_t line = start; line <= end; ++line) {
     switch (Lines_.at(line).Directive) {
-      case 'i': ++conditionals; break;
-      case 'e': if (conditionals == 0) return "it holds only part of an #if"; break;
-      case 'n': if (conditionals-- == 0) return "it holds only part of an #if"; break;
-      case 'r': ++regions; break;
-      case 'R': if (regions-- == 0) return "it holds only part of a #region"; break;
-      default: break;
+      case 'i':
+        ++conditionals;
+        break;
+      case 'e':
+        if (conditionals == 0) return "it holds only part of an #if";
+        break;
+      case 'n':
+        if (conditionals-- == 0) return "it holds only part of an #if";
+        break;
+      case 'r':
+        ++regions;
+        break;
+      case 'R':
+        if (regions-- == 0) return "it holds only part of a #region";
+        break;
+      default:
+        break;
     }
   }
   if (conditionals != 0) return "it holds only part of an #if";
@@ -477,8 +496,10 @@ std::optional<std::string> CSharpLayout::WhyNotOneMember(std::size_t start, std:
       last = k;
       break;
     }
-    if (part == Part::Declaration && token.Kind == '{') part = Part::Body;
-    else if (part == Part::Declaration && (token.Kind == '=' || token.Kind == '>')) part = Part::Expression;
+    if (part == Part::Declaration && token.Kind == '{')
+      part = Part::Body;
+    else if (part == Part::Declaration && (token.Kind == '=' || token.Kind == '>'))
+      part = Part::Expression;
   }
   if (!last) return fmt::format("it does not end by line {}", end + 1);
   const std::size_t lastLine = Tokens_[*last].Line;

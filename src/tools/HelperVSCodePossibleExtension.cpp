@@ -1,10 +1,10 @@
 #include "tools/HelperVSCodePossibleExtension.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cstring>
 #include <numeric>
-
-#include <fmt/format.h>
 
 #include "platform/CharacterClass.hpp"
 #include "platform/Error.hpp"
@@ -95,7 +95,9 @@ std::size_t Utf16Length(std::string_view text) {
   return units;
 }
 
-bool IsNameByte(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'; }
+bool IsNameByte(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
 
 // The last line of the method declared on line `i`: where the count that starts at 0 for a
 // body in braces and at 1 for an expression first comes back to 0.
@@ -282,6 +284,7 @@ std::vector<Method> GetMethods(const fs::path& cSharpFile, Platform::Logger& log
 
 std::optional<std::vector<Method>> GetMovableMethods(const std::vector<std::string>& lines,
                                                      const std::vector<Method>& methods, std::string& why) {
+  if (methods.empty()) return methods;
   const CSharpLayout layout(lines);
   if (layout.Unreadable()) {
     why = "it does not read as C#: " + *layout.Unreadable();
@@ -296,8 +299,8 @@ std::optional<std::vector<Method>> GetMovableMethods(const std::vector<std::stri
     const auto reason = layout.WhyNotOneMember(static_cast<std::size_t>(method.StartLine),
                                                static_cast<std::size_t>(method.EndLine), anchor);
     if (reason) {
-      why = fmt::format("the method {} from line {} to {}: {}", method.Name, method.StartLine + 1,
-                        method.EndLine + 1, *reason);
+      why = fmt::format("the method {} from line {} to {}: {}", method.Name, method.StartLine + 1, method.EndLine + 1,
+                        *reason);
       return std::nullopt;
     }
   }

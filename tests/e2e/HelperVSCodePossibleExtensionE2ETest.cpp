@@ -90,7 +90,8 @@ TEST(MethodSorterE2ETest, RealSourcesKeepEveryByteOrEveryLine) {
 // A large generated source in which most methods move still compiles, and so does one with
 // lines of 30,000 characters.
 TEST(MethodSorterE2ETest, AGeneratedSourceStillCompilesOnceSorted) {
-  for (const std::string options : {"--lines 20000 --methods 1000 --seed 3", "--lines 3000 --methods 100 --long-line 30000 --seed 4"}) {
+  for (const std::string options :
+       {"--lines 20000 --methods 1000 --seed 3", "--lines 3000 --methods 100 --long-line 30000 --seed 4"}) {
     TempDir root;
     const fs::path file = root / "tree" / "Sample.cs";
     fs::create_directories(file.parent_path());
@@ -110,17 +111,19 @@ TEST(MethodSorterE2ETest, AGeneratedSourceStillCompilesOnceSorted) {
 // Through the menu: the run's ticks, then each pass's reports.
 TEST(MethodSorterE2ETest, TheMenuKeyRunsTheSort) {
   TempDir root;
-  WriteFiles(root / "tree", {{"Tool.cs",
-                              "class Tool\n{\n    public void Run()\n    {\n        Second(1);\n        First();\n    }\n\n"
-                              "    private void First()\n    {\n    }\n\n    private void Second(int a)\n    {\n    }\n}\n"},
-                             {"notes.txt", "private void Second(int a)\n"}});
+  WriteFiles(root / "tree",
+             {{"Tool.cs",
+               "class Tool\n{\n    public void Run()\n    {\n        Second(1);\n        First();\n    }\n\n"
+               "    private void First()\n    {\n    }\n\n    private void Second(int a)\n    {\n    }\n}\n"},
+              {"notes.txt", "private void Second(int a)\n"}});
   const RunResult result = RunProgram({(root / "tree").string(), "s"}, WithInput("V"));
   const std::vector<std::string> lines = TaskLines(result);
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "info: <Tool.cs> Run with 0 parameter(s) <public void>"), 10);
-  EXPECT_EQ(ReadFile(root / "tree" / "Tool.cs"),
-            "class Tool\r\n{\r\n    public void Run()\r\n    {\r\n        Second(1);\r\n        First();\r\n    }\r\n\r\n"
-            "    private void Second(int a)\r\n    {\r\n    }\r\n    private void First()\r\n    {\r\n    }\r\n\r\n}");
+  EXPECT_EQ(
+      ReadFile(root / "tree" / "Tool.cs"),
+      "class Tool\r\n{\r\n    public void Run()\r\n    {\r\n        Second(1);\r\n        First();\r\n    }\r\n\r\n"
+      "    private void Second(int a)\r\n    {\r\n    }\r\n    private void First()\r\n    {\r\n    }\r\n\r\n}");
   EXPECT_EQ(ReadFile(root / "tree" / "notes.txt"), "private void Second(int a)\n");
 }
 

@@ -1,10 +1,10 @@
-#include "tools/CSharpLayout.hpp"
-
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "tools/CSharpLayout.hpp"
 
 namespace Vorlinde::Helpers {
 namespace {
@@ -20,7 +20,9 @@ TEST(CSharpLayoutTest, BracesInStringsCommentsAndBranchesAreNotCode) {
       {"a verbatim string with braces and doubled quotes", {"class C {", "  string s = @\"{ \"\" }\";", "}"}, {}},
       {"a verbatim string over lines", {"class C {", "  string s = @\"a {", "}\";", "}"}, {}},
       {"a raw string over lines", {"class C {", "  string s = \"\"\"", "  { \" \"\" }", "  \"\"\";", "}"}, {}},
-      {"holes with strings and escaped braces", {"class C {", "  string s = $\"{{ {(a ? \"}\" : \"{\")} }}\";", "}"}, {}},
+      {"holes with strings and escaped braces",
+       {"class C {", "  string s = $\"{{ {(a ? \"}\" : \"{\")} }}\";", "}"},
+       {}},
       {"a raw interpolated string", {"class C {", "  string s = $$\"\"\"{ {{x}} }\"\"\";", "}"}, {}},
       {"a verbatim interpolated string over lines", {"class C {", "  string s = $@\"{x}", " {{ \";", "}"}, {}},
       {"format and alignment in holes", {"class C {", "  string s = $\"{x:D2} {y,5} {global::A.B}\";", "}"}, {}},
@@ -28,8 +30,8 @@ TEST(CSharpLayoutTest, BracesInStringsCommentsAndBranchesAreNotCode) {
       {"comments", {"class C { // }", "  /* } */ /*", "  } */", "}"}, {}},
       {"a verbatim identifier", {"class C {", "  int @class = 1;", "}"}, {}},
       {"#if branches with different declarations",
-       {"class C {", "#if A", "  void F(int a) {", "#elif B", "  void F(long a) {", "#else", "  void F() {", "#endif", "  }",
-        "}"},
+       {"class C {", "#if A", "  void F(int a) {", "#elif B", "  void F(long a) {", "#else", "  void F() {", "#endif",
+        "  }", "}"},
        {}},
       {"a directive inside a verbatim string", {"class C {", "  string s = @\"", "#if A", "\";", "}"}, {}},
       {"a closing brace too many", {"class C {", "}", "}"}, "a closing brace on line 3 has no opening one"},

@@ -1,5 +1,3 @@
-#include "tools/HelperVSCodePossibleExtension.hpp"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -11,17 +9,18 @@
 #include "platform/TextFile.hpp"
 #include "support/CapturedLog.hpp"
 #include "support/ProgramRun.hpp"
+#include "tools/HelperVSCodePossibleExtension.hpp"
 
 namespace Vorlinde::Helpers::HelperVSCodePossibleExtension {
 namespace {
 
 namespace fs = std::filesystem;
 using Testing::CapturedLog;
+using ::testing::ElementsAreArray;
+using ::testing::HasSubstr;
 using Testing::ReadFile;
 using Testing::TempDir;
 using Testing::WriteFile;
-using ::testing::ElementsAreArray;
-using ::testing::HasSubstr;
 
 using Lines = std::vector<std::string>;
 
@@ -79,33 +78,39 @@ TEST(MethodSorterTest, FormsTheHeuristicsKnow) {
   const SortCase cases[] = {
       {"brace bodies, called in the other order",
        Concat({{"class C", "{"}, Caller({"Second();", "First();"}), first, second, {"}"}}),
-       Concat({{"class C", "{"}, Caller({"Second();", "First();"}), second, first, {"}"}}),
-       Lines(10, kRunReport)},
+       Concat({{"class C", "{"}, Caller({"Second();", "First();"}), second, first, {"}"}}), Lines(10, kRunReport)},
       {"expression bodies on the next line and on the declaration line",
        Concat({{"class C", "{"}, Caller({"var h = Half(4);", "var t = Twice(2);"}), twice, oneLine, {"}"}}),
        Concat({{"class C", "{"}, Caller({"var h = Half(4);", "var t = Twice(2);"}), oneLine, twice, {"}"}}),
        Lines(10, kRunReport)},
       {"declarations ending in \";\" one after the other",
-       Concat({{"abstract class C", "{"}, Caller({"Second();", "First();"}),
+       Concat({{"abstract class C", "{"},
+               Caller({"Second();", "First();"}),
                {"    public abstract void First();", "    public abstract void Second();", "", "}"}}),
-       Concat({{"abstract class C", "{"}, Caller({"Second();", "First();"}),
+       Concat({{"abstract class C", "{"},
+               Caller({"Second();", "First();"}),
                {"    public abstract void Second();", "", "    public abstract void First();", "}"}}),
        Lines(10, kRunReport)},
       {"attributes and documentation lines move with their method",
-       Concat({{"class C", "{"}, Caller({"Second();", "First();"}),
-               {"    /// <summary>The first.</summary>", "    [Pure]", "    private void First()", "    {", "    }",
-                "", "    [Obsolete]", "    private void Second()", "    {", "    }", "}"}}),
-       Concat({{"class C", "{"}, Caller({"Second();", "First();"}),
-               {"    [Obsolete]", "    private void Second()", "    {", "    }", "    /// <summary>The first.</summary>",
-                "    [Pure]", "    private void First()", "    {", "    }", "", "}"}}),
+       Concat({{"class C", "{"},
+               Caller({"Second();", "First();"}),
+               {"    /// <summary>The first.</summary>", "    [Pure]", "    private void First()", "    {", "    }", "",
+                "    [Obsolete]", "    private void Second()", "    {", "    }", "}"}}),
+       Concat(
+           {{"class C", "{"},
+            Caller({"Second();", "First();"}),
+            {"    [Obsolete]", "    private void Second()", "    {", "    }", "    /// <summary>The first.</summary>",
+             "    [Pure]", "    private void First()", "    {", "    }", "", "}"}}),
        Lines(10, kRunReport)},
       {"a call with too few arguments or through member access is no use",
-       Concat({{"class C", "{"}, Caller({"Three(1, 2);", "this.Zero();", "Three(1, 2, 3);"}),
-               {"    private void Zero()", "    {", "    }", "", "    protected void Three(int a, int b, int c)", "    {",
-                "    }", "}"}}),
-       Concat({{"class C", "{"}, Caller({"Three(1, 2);", "this.Zero();", "Three(1, 2, 3);"}),
-               {"    private void Zero()", "    {", "    }", "", "    protected void Three(int a, int b, int c)", "    {",
-                "    }", "}"}}),
+       Concat({{"class C", "{"},
+               Caller({"Three(1, 2);", "this.Zero();", "Three(1, 2, 3);"}),
+               {"    private void Zero()", "    {", "    }", "", "    protected void Three(int a, int b, int c)",
+                "    {", "    }", "}"}}),
+       Concat({{"class C", "{"},
+               Caller({"Three(1, 2);", "this.Zero();", "Three(1, 2, 3);"}),
+               {"    private void Zero()", "    {", "    }", "", "    protected void Three(int a, int b, int c)",
+                "    {", "    }", "}"}}),
        [] {
          Lines log;
          for (int pass = 0; pass < 10; ++pass) {
@@ -129,7 +134,8 @@ TEST(MethodSorterTest, FilesWithoutAMethodThatIsCalledStayAsTheyAre) {
     Lines Log;
   } cases[] = {
       {"single-letter and digit names are never found",
-       Concat({{"class C", "{"}, Caller({"Go2();", "A();"}),
+       Concat({{"class C", "{"},
+               Caller({"Go2();", "A();"}),
                {"    private void A()", "    {", "    }", "", "    private void Go2()", "    {", "    }", "}"}}),
        {kRunReport}},
       {"unused methods: private warns, public informs, obsolete is quiet",
@@ -149,8 +155,8 @@ TEST(MethodSorterTest, FilesWithoutAMethodThatIsCalledStayAsTheyAre) {
 
 TEST(MethodSorterTest, AFileEndingInALineBreakIsRewrittenOnceEvenInOrder) {
   TempDir temp;
-  const Lines lines = Concat({{"class C", "{"}, Caller({"First();"}),
-                              {"    private void First()", "    {", "    }", "}"}});
+  const Lines lines =
+      Concat({{"class C", "{"}, Caller({"First();"}), {"    private void First()", "    {", "    }", "}"}});
   WriteFile(temp / "A.cs", "\xEF\xBB\xBF" + Lf(lines));
   WriteFile(temp / "B.CS", Platform::JoinLines(lines));
   CapturedLog log;
@@ -172,42 +178,65 @@ TEST(MethodSorterTest, AFileTheSortWouldCorruptKeepsEveryByte) {
     const char* Why;
   } cases[] = {
       {"a brace on the declaration line",
-       Concat({{"class C", "{"}, calls, {"    private void First() {", "        A();", "        B();", "    }", ""}, second,
+       Concat({{"class C", "{"},
+               calls,
+               {"    private void First() {", "        A();", "        B();", "    }", ""},
+               second,
                {"}"}}),
        "First from line 9 to 10: it does not end by line 10"},
       {"methods of two types",
-       Concat({{"class C", "{"}, calls, {"    private void First()", "    {", "    }", "}", "", "class D", "{"}, second,
+       Concat({{"class C", "{"},
+               calls,
+               {"    private void First()", "    {", "    }", "}", "", "class D", "{"},
+               second,
                {"}"}}),
        "it lies in another type or block than the first method moved"},
       {"a method of a nested type",
-       Concat({{"class C", "{"}, calls, {"    private void First()", "    {", "    }", "", "    class D", "    {"},
-               second, {"    }", "}"}}),
+       Concat({{"class C", "{"},
+               calls,
+               {"    private void First()", "    {", "    }", "", "    class D", "    {"},
+               second,
+               {"    }", "}"}}),
        "it lies in another type or block than the first method moved"},
       {"a closing brace in a verbatim string",
-       Concat({{"class C", "{"}, calls,
+       Concat({{"class C", "{"},
+               calls,
                {"    private void First()", "    {", "        var s = @\"C:\\\" + \"}\";", "        if (s != null)",
                 "        {", "            s = null;", "        }", "    }", ""},
-               second, {"}"}}),
+               second,
+               {"}"}}),
        "First from line 9 to 11: it does not end by line 11"},
       {"a brace in a comment",
-       Concat({{"class C", "{"}, calls,
-               {"    private void First()", "    {", "        // } ends nothing", "        A();", "    }", ""}, second,
+       Concat({{"class C", "{"},
+               calls,
+               {"    private void First()", "    {", "        // } ends nothing", "        A();", "    }", ""},
+               second,
                {"}"}}),
        "First from line 9 to 11: it does not end by line 11"},
       {"a method in one branch of an #if",
-       Concat({{"class C", "{"}, calls, {"#if DEBUG", "    private void First()", "    {", "    }", "#endif", ""}, second,
+       Concat({{"class C", "{"},
+               calls,
+               {"#if DEBUG", "    private void First()", "    {", "    }", "#endif", ""},
+               second,
                {"}"}}),
        "it lies in another #if branch than the first method moved"},
       {"an attribute left above the extent",
-       Concat({{"class C", "{"}, calls, {"    [Conditional(\"A\"),", "     Conditional(\"B\")]", "    private void First()",
-                                         "    {", "    }", ""},
-               second, {"}"}}),
+       Concat(
+           {{"class C", "{"},
+            calls,
+            {"    [Conditional(\"A\"),", "     Conditional(\"B\")]", "    private void First()", "    {", "    }", ""},
+            second,
+            {"}"}}),
        "it does not begin where a member may begin"},
       {"an expression body followed by another member at once",
        Concat({{"class C", "{"}, calls, {"    private int First() => 1;", "    private int x;", ""}, second, {"}"}}),
        "it takes in line 10, which follows its end"},
       {"an unclosed comment",
-       Concat({{"class C", "{"}, calls, {"    private void First()", "    {", "    }", "", "    /* to do"}, second, {"}"}}),
+       Concat({{"class C", "{"},
+               calls,
+               {"    private void First()", "    {", "    }", "", "    /* to do"},
+               second,
+               {"}"}}),
        "it does not read as C#: a comment or string is not closed at the end of the file"},
   };
   for (const auto& c : cases) {
@@ -222,15 +251,18 @@ TEST(MethodSorterTest, AFileTheSortWouldCorruptKeepsEveryByte) {
 }
 
 TEST(MethodSorterTest, StringsCommentsAndRecordsThatReadRightMove) {
-  const Lines input = Concat({{"class C", "{"}, Caller({"var p = new Point(1, 2);", "Second();", "First();"}),
-                              {"    private void First()", "    {", "        var s = $\"{{{Second()}}} /* {'}'}\";",
-                               "        /* } { */", "    }", "", "    private void Second()", "    {",
-                               "        var t = @\"a \"\" b\";", "    }", "", "    public record Point(int X, int Y);",
-                               "", "}"}});
-  const Lines expected = Concat({{"class C", "{"}, Caller({"var p = new Point(1, 2);", "Second();", "First();"}),
-                                 {"    public record Point(int X, int Y);", "", "    private void Second()", "    {",
-                                  "        var t = @\"a \"\" b\";", "    }", "", "    private void First()", "    {",
-                                  "        var s = $\"{{{Second()}}} /* {'}'}\";", "        /* } { */", "    }", "", "}"}});
+  const Lines input =
+      Concat({{"class C", "{"},
+              Caller({"var p = new Point(1, 2);", "Second();", "First();"}),
+              {"    private void First()", "    {", "        var s = $\"{{{Second()}}} /* {'}'}\";",
+               "        /* } { */", "    }", "", "    private void Second()", "    {", "        var t = @\"a \"\" b\";",
+               "    }", "", "    public record Point(int X, int Y);", "", "}"}});
+  const Lines expected =
+      Concat({{"class C", "{"},
+              Caller({"var p = new Point(1, 2);", "Second();", "First();"}),
+              {"    public record Point(int X, int Y);", "", "    private void Second()", "    {",
+               "        var t = @\"a \"\" b\";", "    }", "", "    private void First()", "    {",
+               "        var s = $\"{{{Second()}}} /* {'}'}\";", "        /* } { */", "    }", "", "}"}});
   EXPECT_EQ(SortOne(Lf(input)).Text, Platform::JoinLines(expected));
 }
 
@@ -287,9 +319,11 @@ TEST(MethodSorterTest, ParameterCountsNamesAndBlockCounts) {
     bool IsLinq;
     int Change;
   } blocks[] = {
-      {"{", false, 1},          {"}", false, -1},          {"a(); b();", true, -2},
-      {"x = \"{\";", false, 0}, {"c = '{';", false, 0},    {"if (a) { b(); }", false, 0},
-      {"\"}\" + x;", false, -1}, {"s = \"a\\\"}\";", false, 0}, {"{ a; }", true, -1},
+      {"{", false, 1},           {"}", false, -1},
+      {"a(); b();", true, -2},   {"x = \"{\";", false, 0},
+      {"c = '{';", false, 0},    {"if (a) { b(); }", false, 0},
+      {"\"}\" + x;", false, -1}, {"s = \"a\\\"}\";", false, 0},
+      {"{ a; }", true, -1},
   };
   for (const auto& c : blocks) EXPECT_EQ(GetLineBlockCount(c.Line, c.IsLinq), c.Change) << c.Line;
 
