@@ -87,6 +87,29 @@ TEST(MethodSorterE2ETest, RealSourcesKeepEveryByteOrEveryLine) {
   EXPECT_EQ(ReadFiles(tree), settled);
 }
 
+// One real source compiled whole, with stand-ins for the rest of its library, before and after
+// most of its methods moved. The compiler here reads no "#nullable", so those lines go first.
+TEST(MethodSorterE2ETest, ARealSourceCompilesBeforeAndAfter) {
+  TempDir root;
+  fs::create_directories(root / "tree");
+  const fs::path file = root / "tree" / "BsonReader.cs";
+  fs::copy_file(kCorpus / "Newtonsoft.Json" / "BsonReader.cs", file);
+  const std::string original = ReadFile(file);
+  EXPECT_EQ(RunProgram({(root / "tree").string(), "V", "s"}).ExitCode, 0);
+  ASSERT_NE(ReadFile(file), original);
+  const fs::path stubs = fs::path(VORLINDE_SOURCE_DIR) / "tests" / "e2e" / "BsonReaderStubs.cs";
+  for (const auto& [name, text] : {std::pair{"before.cs", original}, std::pair{"after.cs", ReadFile(file)}}) {
+    std::string kept;
+    for (const std::string& line : Platform::SplitLines(Platform::DecodeText(text).Text)) {
+      if (!line.starts_with("#nullable")) kept += line + "\n";
+    }
+    WriteFile(root / name, kept);
+    const CommandOutput output = Shell("mcs -target:library -out:" + Quoted(root / (std::string(name) + ".dll")) + " " +
+                                       Quoted(root / name) + " " + Quoted(stubs) + " 2>&1");
+    EXPECT_EQ(output.ExitCode, 0) << name << ": " << output.Output;
+  }
+}
+
 // A large generated source in which most methods move still compiles, and so does one with
 // lines of 30,000 characters.
 TEST(MethodSorterE2ETest, AGeneratedSourceStillCompilesOnceSorted) {
