@@ -5,7 +5,8 @@ One class with METHODS private methods of about LINES / METHODS lines each, in a
 called from each other and from one public entry with matching argument counts; documentation
 lines, attributes, regions, strings and comments holding braces and semicolons, expression
 bodies, and some methods nothing calls. With --long-line, one method holds a statement of that
-many characters that calls other methods, and the class a string constant just as long.
+many characters that calls other methods and two comments as long that are made of the words
+and brackets of a declaration, and the class a string constant just as long.
 """
 import argparse
 import random
@@ -95,6 +96,7 @@ def main():
                     length += len(pieces[-1])
                 out.append("            sum = sum" + "".join(pieces) + ";")
                 out.append("            // public " + "static a (b) [c] " * (args.long_line // 17))
+                out.append("            // " + "private static async ab " * (args.long_line // 24) + "= Ab()")
             out.append("            return sum + v0;")
             out.append("        }")
             out.append("")

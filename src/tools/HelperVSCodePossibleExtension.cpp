@@ -19,9 +19,21 @@ namespace Vorlinde::Helpers::HelperVSCodePossibleExtension {
 namespace {
 
 namespace fs = std::filesystem;
-using Platform::TrimWhiteSpace;
-
 constexpr int kPassesOnceChanged = 10;
+
+bool IsAsciiWhiteSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// The platform's trim, which asks the Unicode tables about every character, with the blanks
+// and tabs of indentation taken off first: every line is trimmed several times a pass.
+std::string_view TrimWhiteSpace(std::string_view text) {
+  std::size_t begin = 0, end = text.size();
+  while (begin < end && IsAsciiWhiteSpace(text[begin])) ++begin;
+  while (end > begin && IsAsciiWhiteSpace(text[end - 1])) --end;
+  text = text.substr(begin, end - begin);
+  const auto beyondAscii = [](char c) { return (static_cast<unsigned char>(c) & 0x80) != 0; };
+  if (!text.empty() && (beyondAscii(text.front()) || beyondAscii(text.back()))) return Platform::TrimWhiteSpace(text);
+  return text;
+}
 
 const Platform::Regex& CSharpMethodLine() {
   static const Platform::Regex pattern(
@@ -139,12 +151,37 @@ bool IsUse(std::string_view line, const CallKeys& search, int parameterCount) {
   return false;
 }
 
-bool SameLines(const std::vector<std::string>& left, const std::vector<std::string>& right) {
-  if (left.size() != right.size()) return false;
-  std::vector<std::string_view> a(left.begin(), left.end()), b(right.begin(), right.end());
-  std::sort(a.begin(), a.end());
-  std::sort(b.begin(), b.end());
-  return a == b;
+// The lines of the sorted file as indexes into the file's lines: those before the first
+// method line, each method's lines, then every other line.
+std::vector<std::size_t> SortedOrder(std::size_t count, const std::vector<Method>& methods) {
+  const std::vector<int> methodLines = GetMethodLines(methods);
+  std::vector<std::size_t> order;
+  order.reserve(count);
+  if (methodLines.empty()) {
+    for (std::size_t line = 0; line < count; ++line) order.push_back(line);
+    return order;
+  }
+  std::vector<bool> inMethod(count, false);
+  for (const int line : methodLines) inMethod.at(static_cast<std::size_t>(line)) = true;
+  const auto first = static_cast<std::size_t>(*std::min_element(methodLines.begin(), methodLines.end()));
+  for (std::size_t line = 0; line < first; ++line) order.push_back(line);
+  for (const int line : methodLines) order.push_back(static_cast<std::size_t>(line));
+  for (std::size_t line = first; line < count; ++line) {
+    if (!inMethod[line]) order.push_back(line);
+  }
+  return order;
+}
+
+// True when `order` takes each of `count` lines exactly once: the sorted file then holds the
+// same lines as the file, only in another order.
+bool TakesEveryLineOnce(const std::vector<std::size_t>& order, std::size_t count) {
+  if (order.size() != count) return false;
+  std::vector<bool> taken(count, false);
+  for (const std::size_t line : order) {
+    if (line >= count || taken[line]) return false;
+    taken[line] = true;
+  }
+  return true;
 }
 
 // Extents that overlap (one-line declarations ending in ";" with no blank line between them)
@@ -234,7 +271,7 @@ bool SortFile(Platform::Logger& logger, const fs::path& cSharpFile) {
   std::optional<Sortable> sortable = ReadSortable(cSharpFile, &logger, text.Text);
   if (!sortable) return false;
   std::vector<std::string> texts{text.Text};
-  std::vector<Sortable> makers;  // what makes texts[k + 1]
+  std::optional<Sortable> maker;  // what made texts.back()
   std::optional<std::size_t> settled;
   for (int pass = 1; pass <= kPassesOnceChanged && sortable; ++pass) {
     std::string sorted = Platform::JoinLines(GetSortedLines(sortable->Lines, sortable->Methods));
@@ -244,12 +281,15 @@ bool SortFile(Platform::Logger& logger, const fs::path& cSharpFile) {
       break;
     }
     texts.push_back(std::move(sorted));
-    makers.push_back(std::move(*sortable));
+    maker = std::move(sortable);
     sortable = ReadSortable(cSharpFile, nullptr, texts.back());
   }
   const std::size_t final = settled.value_or(texts.size() - 1);
   if (final == 0) return false;
-  return WriteAllLines(cSharpFile, makers[final - 1].Lines, makers[final - 1].Methods);
+  // Sorting is a function of the text: the text before the chosen one makes it again.
+  if (final != texts.size() - 1) maker = ReadSortable(cSharpFile, nullptr, texts[final - 1]);
+  if (!maker) return false;
+  return WriteAllLines(cSharpFile, maker->Lines, maker->Methods);
 }
 
 // A later pass over a file that has come to rest: it logs what the pass reads, and moves nothing.
@@ -304,7 +344,7 @@ std::optional<std::vector<Method>> GetMovableMethods(const std::vector<std::stri
       return std::nullopt;
     }
   }
-  if (!SameLines(lines, GetSortedLines(lines, movable))) {
+  if (!TakesEveryLineOnce(SortedOrder(lines.size(), movable), lines.size())) {
     why = "the sorted file would not hold the same lines";
     return std::nullopt;
   }
@@ -312,17 +352,9 @@ std::optional<std::vector<Method>> GetMovableMethods(const std::vector<std::stri
 }
 
 std::vector<std::string> GetSortedLines(const std::vector<std::string>& lines, const std::vector<Method>& methods) {
-  const std::vector<int> methodLines = GetMethodLines(methods);
-  if (methodLines.empty()) return lines;
-  std::vector<bool> inMethod(lines.size(), false);
-  for (const int line : methodLines) inMethod.at(static_cast<std::size_t>(line)) = true;
-  const auto first = static_cast<std::size_t>(*std::min_element(methodLines.begin(), methodLines.end()));
-  std::vector<std::string> sorted(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(first));
+  std::vector<std::string> sorted;
   sorted.reserve(lines.size());
-  for (const int line : methodLines) sorted.push_back(lines[static_cast<std::size_t>(line)]);
-  for (std::size_t line = first; line < lines.size(); ++line) {
-    if (!inMethod[line]) sorted.push_back(lines[line]);
-  }
+  for (const std::size_t line : SortedOrder(lines.size(), methods)) sorted.push_back(lines[line]);
   return sorted;
 }
 
