@@ -33,9 +33,12 @@ using CallKeys = std::array<std::string, 3>;
 
 // Logs the current ticks, then makes one pass over the "*.cs" files at the top level of the
 // folder `args[0]` (regular files only, listed once), sorting the methods of each; when a pass
-// rewrote any file, makes ten passes in all. Raises when a file cannot be read or written, and
-// a plain error without a message of its own when a method that is called ends on the file's
-// last line; files rewritten before stay rewritten.
+// rewrote any file, makes ten passes in all. Each file is sorted up to ten times in memory and
+// written once, with the text it comes to rest on (in an order that goes round in a cycle, the
+// least text of the cycle), so that a second run changes nothing; every pass logs what it reads.
+// Raises when a file cannot be read or written, and a plain error without a message of its own
+// when a method that is called ends on the file's last line; files rewritten before stay
+// rewritten.
 void Sort(Platform::Logger& logger, const std::vector<std::string>& args);
 
 // The methods of `lines` that are called from another line, in the order of that first use
