@@ -8,7 +8,7 @@ packages=(
   libzip-dev zlib1g-dev libpcre2-dev libicu-dev nlohmann-json3-dev
   libspdlog-dev libfmt-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  zip unzip python3 faketime e2fsprogs util-linux hugo
+  zip unzip python3 faketime e2fsprogs util-linux hugo mono-mcs
   clang-14 libclang-rt-14-dev
 )
 

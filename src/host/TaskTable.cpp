@@ -17,6 +17,7 @@
 #include "tools/HelperRenameToOldMoveDeleteOldMerge.hpp"
 #include "tools/HelperSaveOrCopyContents.hpp"
 #include "tools/HelperTooLong.hpp"
+#include "tools/HelperVSCodePossibleExtension.hpp"
 #include "tools/HelperZipFilesBy.hpp"
 
 namespace Vorlinde {
@@ -59,7 +60,7 @@ constexpr TaskEntry kTasks[] = {
     {ConsoleKey::S, "S) Set Date from Zip Entry,", [](TaskRun& r) { HelperZipFilesBy::SetDateFromZipEntry(r.Logger, r.Folder(), Platform::SearchDepth::AllLevels); }},
     {ConsoleKey::T, "T) *Ticks ~~Too long rename~~,", [](TaskRun& r) { HelperTooLong::UpdateDateVerifyAndGetTicksDirectories(r.Logger, r.Settings, r.Folder()); }},
     {ConsoleKey::U, "U) Links for Hugo,", [](TaskRun& r) { HelperMarkdown::MarkdownConvertLinksForHugo(r.Settings, r.Logger, r.Args); }},
-    {ConsoleKey::V, "V) VSCode Hope Sort,", nullptr},
+    {ConsoleKey::V, "V) VSCode Hope Sort,", [](TaskRun& r) { HelperVSCodePossibleExtension::Sort(r.Logger, r.Args); }},
     {ConsoleKey::W, nullptr, [](TaskRun&) { throw Platform::Error(Platform::ErrorKind::Plain); }},
     {ConsoleKey::X, "X) Day Helpers,", [](TaskRun& r) { HelperDay::Select(r.Settings, r.Logger, r.Args); }},
     {ConsoleKey::Y, "Y) Zip file(s) by directory with file,", [](TaskRun& r) { HelperZipFilesBy::ZipFilesByDirectoryWithFile(r.Logger, r.Folder()); }},
