@@ -1,5 +1,7 @@
 #include "platform/Retry.hpp"
 
+#include "platform/StopRequest.hpp"
+
 #include <exception>
 #include <thread>
 
@@ -10,6 +12,8 @@ bool TryRepeatedly(int attempts, std::chrono::milliseconds pause, const std::fun
     try {
       action();
       return true;
+    } catch (const RunStopped&) {
+      throw;
     } catch (const std::exception&) {
       if (attempt < attempts) std::this_thread::sleep_for(pause);
     }

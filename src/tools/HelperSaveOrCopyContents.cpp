@@ -84,7 +84,8 @@ std::vector<fs::path> ListingOf(const fs::path& folder, Contents contents, Searc
   std::vector<fs::path> entries;
   if (contents != Contents::Files) entries = Platform::GetDirectories(folder, "*", depth);
   if (contents != Contents::Directories) {
-    std::vector<fs::path> files = Platform::GetFiles(folder, "*", depth);
+    // A listing only names entries: links, pipes and devices are named too.
+    std::vector<fs::path> files = Platform::GetFiles(folder, "*", depth, Platform::EntryKinds::All);
     entries.insert(entries.end(), std::make_move_iterator(files.begin()), std::make_move_iterator(files.end()));
   }
   return entries;
