@@ -129,13 +129,47 @@ std::string TerminateLines(const std::vector<std::string>& lines) {
   return text;
 }
 
+namespace {
+
+void Rewrite(int fd, std::string_view text, const fs::path& file) {
+  if (ftruncate(fd, 0) != 0 || lseek(fd, 0, SEEK_SET) != 0) ThrowSystemError(errno, "Could not write", file);
+  SystemCall::WriteAll(fd, text, file);
+  if (SystemCall::Fsync(fd) != 0) ThrowSystemError(errno, "Could not write", file);
+}
+
+std::string ReadFrom(int fd, const fs::path& file) {
+  std::string bytes;
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t got = SystemCall::Read(fd, buffer, sizeof buffer);
+    if (got == 0) return bytes;
+    if (got < 0) ThrowSystemError(errno, "Could not read", file);
+    bytes.append(buffer, static_cast<std::size_t>(got));
+  }
+}
+
+}  // namespace
+
 void WriteAllText(const fs::path& file, std::string_view text) {
   StopIfRequested();
   // Never through a link: the file rewritten is the one listed, not one elsewhere.
-  UniqueFd descriptor(SystemCall::Open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0666));
+  UniqueFd descriptor(SystemCall::Open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW, 0666));
   if (!descriptor.IsOpen()) ThrowSystemError(errno, "Could not open for writing", file);
-  SystemCall::WriteAll(descriptor.Get(), text, file);
-  descriptor.Close(file);
+  // In place, so that the file keeps its identity and creation time; a write that fails puts the
+  // old content back before the failure is raised.
+  const std::string old = ReadFrom(descriptor.Get(), file);
+  try {
+    Rewrite(descriptor.Get(), text, file);
+    descriptor.Close(file);
+  } catch (const Error&) {
+    if (!descriptor.IsOpen()) descriptor = UniqueFd(SystemCall::Open(file.c_str(), O_RDWR | O_NOFOLLOW));
+    try {
+      if (descriptor.IsOpen()) Rewrite(descriptor.Get(), old, file);
+    } catch (const Error&) {
+      // The first failure is the one to report.
+    }
+    throw;
+  }
 }
 
 void ReplaceFile(const fs::path& file, std::string_view text) {
