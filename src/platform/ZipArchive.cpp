@@ -422,8 +422,21 @@ const std::vector<PackedFile>& ZipWriter::PackedFiles() const { return State_->P
 
 namespace {
 
-// Reads every added entry back from the archive on disk to its end, which checks its CRC: only
-// what the archive holds counts as packed.
+// Reads the whole entry to its end, which checks its CRC; the number of bytes it holds, or
+// nothing when it cannot be read whole.
+std::optional<std::uint64_t> ReadEntry(zip* reader, zip_uint64_t index, std::vector<char>& buffer) {
+  zip_file_t* content = zip_fopen_index(reader, index, 0);
+  if (content == nullptr) return std::nullopt;
+  std::uint64_t total = 0;
+  zip_int64_t got;
+  while ((got = zip_fread(content, buffer.data(), buffer.size())) > 0) total += static_cast<std::uint64_t>(got);
+  zip_fclose(content);
+  if (got < 0) return std::nullopt;
+  return total;
+}
+
+// Reads every entry back from the archive on disk, those an update kept included: only what
+// the archive holds counts as packed, and an update must not spoil what it held before.
 void ReadBack(const fs::path& written, const fs::path& archive,
               const std::vector<std::unique_ptr<AddedEntry>>& added) {
   zip* reader = OpenArchive(written, ZIP_RDONLY | ZIP_CHECKCONS);
@@ -433,17 +446,18 @@ void ReadBack(const fs::path& written, const fs::path& archive,
                 "The archive '" + archive.string() + "' does not hold '" + entry + "' as it was written.");
   };
   std::vector<char> buffer(1 << 16);
+  std::vector<std::optional<std::uint64_t>> sizes(static_cast<std::size_t>(zip_get_num_entries(reader, 0)));
+  for (std::size_t index = 0; index < sizes.size(); ++index) {
+    sizes[index] = ReadEntry(reader, index, buffer);
+    if (!sizes[index]) {
+      const char* name = zip_get_name(reader, index, ZIP_FL_ENC_RAW);
+      fail(name == nullptr ? "entry " + std::to_string(index) : std::string(name));
+    }
+  }
   for (const auto& entry : added) {
-    const char* name = zip_get_name(reader, entry->Index, ZIP_FL_ENC_RAW);
+    const char* name = entry->Index < sizes.size() ? zip_get_name(reader, entry->Index, ZIP_FL_ENC_RAW) : nullptr;
     if (name == nullptr || entry->Name != name) fail(entry->Name);
-    if (entry->IsDirectory) continue;
-    zip_file_t* content = zip_fopen_index(reader, entry->Index, 0);
-    if (content == nullptr) fail(entry->Name);
-    std::uint64_t total = 0;
-    zip_int64_t got;
-    while ((got = zip_fread(content, buffer.data(), buffer.size())) > 0) total += static_cast<std::uint64_t>(got);
-    zip_fclose(content);
-    if (got < 0 || total != entry->BytesRead) fail(entry->Name);
+    if (!entry->IsDirectory && *sizes[entry->Index] != entry->BytesRead) fail(entry->Name);
   }
   zip_discard(reader);
 }
