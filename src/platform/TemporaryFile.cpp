@@ -67,7 +67,8 @@ void RemoveLiveTemporaryFiles() noexcept {
   live.Mutex.unlock();
 }
 
-std::vector<fs::path> RemoveStaleTemporaryFiles(const fs::path& folder) {
+std::vector<fs::path> RemoveStaleTemporaryFiles(const fs::path& folder, std::string_view finalName) {
+  const std::string prefix = finalName.empty() ? std::string() : std::string(finalName) + std::string(kMarker);
   std::vector<fs::path> removed;
   const UniqueFd fd(SystemCall::Open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW));
   if (!fd.IsOpen()) return removed;
@@ -75,7 +76,8 @@ std::vector<fs::path> RemoveStaleTemporaryFiles(const fs::path& folder) {
   if (listing == nullptr) return removed;
   std::vector<std::string> names;
   while (const dirent* entry = readdir(listing)) {
-    if (IsTemporaryName(entry->d_name)) names.emplace_back(entry->d_name);
+    const std::string_view name(entry->d_name);
+    if (IsTemporaryName(name) && name.starts_with(prefix)) names.emplace_back(name);
   }
   closedir(listing);
   for (const std::string& name : names) {

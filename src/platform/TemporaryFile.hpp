@@ -40,7 +40,9 @@ class TemporaryFile {
 void RemoveLiveTemporaryFiles() noexcept;
 
 // Removes the temporary files that an earlier run left in `folder` (top level only, regular
-// files whose names are of this program's pattern) and returns their paths.
-std::vector<std::filesystem::path> RemoveStaleTemporaryFiles(const std::filesystem::path& folder);
+// files whose names are of this program's pattern; with `finalName`, only those that were to
+// become that file) and returns their paths.
+std::vector<std::filesystem::path> RemoveStaleTemporaryFiles(const std::filesystem::path& folder,
+                                                             std::string_view finalName = {});
 
 }  // namespace Vorlinde::Platform

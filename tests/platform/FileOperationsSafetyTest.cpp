@@ -5,14 +5,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <signal.h>
+
 #include <cerrno>
+#include <thread>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <set>
 
 #include "platform/Error.hpp"
 #include "platform/FileSystem.hpp"
+#include "platform/Host.hpp"
+#include "platform/StopRequest.hpp"
 #include "platform/SystemCall.hpp"
 #include "platform/TemporaryFile.hpp"
 #include "platform/TextFile.hpp"
@@ -298,7 +304,7 @@ void MakeZip(const fs::path& archive, const fs::path& file, const std::string& c
 }
 
 std::vector<WritingTask> WritingTasks() {
-  CapturedLog* log = new CapturedLog;  // shared by the runs of this process
+  const auto log = std::make_shared<CapturedLog>();  // shared by the runs of each task
   return {
       {"Z",
        [](const fs::path& root) {
@@ -419,6 +425,58 @@ TEST(InjectedFailureTest, AnArchiveThatCannotBeFlushedNeverTakesItsName) {
   Injection::Reset();
   EXPECT_FALSE(fs::exists(temp / "src/w/2024_Week_01_101.zip"));
   EXPECT_EQ(ReadFile(temp / "src/w/b-20240105.txt"), "unique b");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Stops asked for by a signal
+
+TEST(StopTest, ASignalEndsTheHostWithTheShellsStatus) {
+  for (const auto& [signal, status] : {std::pair{SIGTERM, 143}, std::pair{SIGINT, 130}}) {
+    Host host;
+    const int result = host.Run([signal](ApplicationLifetime& lifetime) {
+      kill(getpid(), signal);
+      while (!lifetime.IsStopping()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    });
+    EXPECT_EQ(result, status);
+    ClearStopRequest();
+  }
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGTERM);
+  pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
+}
+
+// Stopped part-way, a task leaves the files it had not reached and no temporary file.
+TEST(StopTest, AStoppedTaskLeavesNoTemporaryFiles) {
+  const std::vector<WritingTask> tasks = WritingTasks();
+  for (const WritingTask& task : {tasks[0], tasks[1], tasks[2], tasks[3], tasks[4]}) {
+    TempDir temp;
+    task.Setup(temp.Path());
+    const Files before = ReadFiles(temp.Path());
+    RequestStop(SIGTERM);
+    EXPECT_THROW(task.Run(temp.Path()), RunStopped) << task.Name;
+    ClearStopRequest();
+    EXPECT_EQ(ReadFiles(temp.Path()), before) << task.Name;
+  }
+  // A stop during a recursive delete ends it between two folders.
+  TempDir temp;
+  WriteFile(temp / "_ EverythingDeleteRecursive x/a/b/c.txt", "c");
+  SetDeleteWalkHookForTesting([](const fs::path&) { RequestStop(SIGINT); });
+  CapturedLog log;
+  EXPECT_THROW(
+      Helpers::HelperDeleteEmptyDirectories::EverythingDeleteRecursive(log.Logger(), temp / "_ EverythingDeleteRecursive x"),
+      RunStopped);
+  SetDeleteWalkHookForTesting({});
+  ClearStopRequest();
+}
+
+TEST(StopTest, TheForcedEndRemovesTheTemporaryFilesBeingWritten) {
+  TempDir temp;
+  TemporaryFile file(temp / "a.zip");
+  ASSERT_TRUE(fs::exists(file.Path()));
+  RemoveLiveTemporaryFiles();
+  EXPECT_FALSE(fs::exists(file.Path()));
 }
 
 }  // namespace
