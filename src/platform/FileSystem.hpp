@@ -1,8 +1,8 @@
 // Folder listings, file times, deletes and moves as every task sees them, and so what a task may
 // touch: listings are sorted (readdir order differs between runs and machines) and hold regular
 // files and real folders unless a task asks for every entry; symbolic links are never followed
-// into or through; this program's temporary files are never listed; a move never replaces an
-// existing file.
+// into or through; a listing does not enter a folder on another mount than the folder it starts
+// from; this program's temporary files are never listed; a move never replaces an existing file.
 #pragma once
 
 #include <cstdint>
@@ -99,7 +99,8 @@ void DeleteEmptyDirectory(const std::filesystem::path& path);
 // Removes a folder with everything below it; symbolic links inside are removed, not followed,
 // also when a folder is swapped for one during the delete. A folder inside that is the root of
 // another mount is left as it is and passed to `leftOnOtherMount` (the folders above it then
-// cannot be removed: that raises). Raises when an entry cannot be removed.
+// cannot be removed: that raises); so is `path` itself when it is one, and then it raises a
+// not-supported error. Raises when an entry cannot be removed.
 void DeleteRecursive(const std::filesystem::path& path,
                      const std::function<void(const std::filesystem::path&)>& leftOnOtherMount = {});
 // Gives the owner write access back (the "normal attributes" of a read-only entry); returns the

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/Error.hpp"
@@ -87,12 +88,27 @@ std::vector<std::string> NamesIn(int folder, const fs::path& path) {
   return names;
 }
 
+// The mount a folder belongs to: a bind mount of a folder of the same file system has the same
+// device number, but not the same mount.
+std::uint64_t MountOf(int fd, const fs::path& path) {
+  struct statx info {};
+  if (statx(fd, "", AT_EMPTY_PATH, STATX_MNT_ID, &info) != 0) ThrowSystemError(errno, "Could not read", path);
+  if ((info.stx_mask & STATX_MNT_ID) != 0) return info.stx_mnt_id;
+  return (static_cast<std::uint64_t>(info.stx_dev_major) << 32) | info.stx_dev_minor;
+}
+
 // Sorted: readdir order differs between runs, and which entry a task meets first depends on it.
 // This program's own temporary files are never listed: no task packs, moves or deletes them.
-std::vector<ListedEntry> ListSorted(const fs::path& folder, bool followLink) {
+// A folder on another mount than `mount` (a bind mount of a folder elsewhere, say) is listed as
+// empty: what a task finds there lies outside the chosen folder. With no mount given yet, the
+// folder's own becomes it.
+std::vector<ListedEntry> ListSorted(const fs::path& folder, bool followLink, std::optional<std::uint64_t>& mount) {
   StopIfRequested();
   DirectoryHandle handle(folder, followLink);
+  const std::uint64_t own = MountOf(dirfd(handle.get()), folder);
+  if (!mount) mount = own;
   std::vector<ListedEntry> entries;
+  if (own != *mount) return entries;
   errno = 0;
   while (const dirent* entry = readdir(handle.get())) {
     const std::string_view name(entry->d_name);
@@ -152,10 +168,11 @@ std::vector<fs::path> List(const fs::path& folder, std::string_view pattern, Sea
   std::vector<fs::path> found;
   std::deque<fs::path> pending{folder};
   bool isChosenFolder = true;
+  std::optional<std::uint64_t> mount;
   while (!pending.empty()) {
     const fs::path current = std::move(pending.front());
     pending.pop_front();
-    for (const ListedEntry& entry : ListSorted(current, isChosenFolder)) {
+    for (const ListedEntry& entry : ListSorted(current, isChosenFolder, mount)) {
       const bool nameWanted = matchesAll || MatchFrom(foldedPattern, SimpleFold(entry.Name));
       if (IsWanted(entry, wanted, kinds) && nameWanted) found.push_back(current / entry.Name);
       if (entry.Kind == EntryKind::Directory && depth == SearchDepth::AllLevels) pending.push_back(current / entry.Name);
@@ -230,15 +247,6 @@ void CopyIntoPlace(const fs::path& from, const fs::path& to) {
 std::function<void(const fs::path&)>& DeleteWalkHook() {
   static std::function<void(const fs::path&)> hook;
   return hook;
-}
-
-// The mount a folder belongs to: a bind mount of a folder of the same file system has the same
-// device number, but not the same mount.
-std::uint64_t MountOf(int fd, const fs::path& path) {
-  struct statx info {};
-  if (statx(fd, "", AT_EMPTY_PATH, STATX_MNT_ID, &info) != 0) ThrowSystemError(errno, "Could not read", path);
-  if ((info.stx_mask & STATX_MNT_ID) != 0) return info.stx_mnt_id;
-  return (static_cast<std::uint64_t>(info.stx_dev_major) << 32) | info.stx_dev_minor;
 }
 
 // Empties folders through descriptors: every entry is looked at and removed relative to the
@@ -390,7 +398,12 @@ void DeleteRecursive(const fs::path& path, const std::function<void(const fs::pa
   const fs::path name = path.filename();
   const UniqueFd root(SystemCall::OpenAt(parent.Get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW));
   if (!root.IsOpen()) ThrowSystemError(errno, "Could not open the folder", path);
-  DeleteWalk(MountOf(root.Get(), path), leftOnOtherMount).Empty(root.Get(), path);
+  const std::uint64_t mount = MountOf(root.Get(), path);
+  if (mount != MountOf(parent.Get(), FolderOf(path))) {
+    if (leftOnOtherMount) leftOnOtherMount(path);
+    throw Error(ErrorKind::NotSupported, "The folder '" + path.string() + "' is the root of another mount; nothing is deleted in it.");
+  }
+  DeleteWalk(mount, leftOnOtherMount).Empty(root.Get(), path);
   if (unlinkat(parent.Get(), name.c_str(), AT_REMOVEDIR) != 0) ThrowSystemError(errno, "Could not remove the folder", path);
 }
 

@@ -7,6 +7,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <thread>
 #include <cstring>
@@ -78,28 +79,50 @@ class BindMountTest : public ::testing::Test {
     }
     Mounted_ = at;
   }
-  void TearDown() override {
+  void Unmount() {
     if (!Mounted_.empty()) umount2(Mounted_.c_str(), MNT_DETACH);
+    Mounted_.clear();
   }
+  void TearDown() override { Unmount(); }
   TempDir Temp_;
 
  private:
   fs::path Mounted_;
 };
 
+// A mount below the walked levels, and one that is itself one of them.
 TEST_F(BindMountTest, KeyEStaysOnItsMountAndNamesTheMountPointItLeaves) {
-  for (int i = 0; i < 20; ++i) WriteFile(Temp_ / ("outside/f" + std::to_string(i)), "keep");
-  const fs::path root = Temp_ / "_ EverythingDeleteRecursive old";
-  WriteFile(root / "a/b/c/d/e/f/file.txt", "x");
-  Mount(Temp_ / "outside", root / "a/b/c/d/e/f/mounted");
+  for (const char* mounted : {"a/b/c/d/e/f/mounted", "a/b/mounted"}) {
+    TempDir temp;
+    for (int i = 0; i < 20; ++i) WriteFile(temp / ("outside/f" + std::to_string(i)), "keep");
+    const fs::path root = temp / "_ EverythingDeleteRecursive old";
+    WriteFile(root / "a/b/c/d/e/f/file.txt", "x");
+    Mount(temp / "outside", root / mounted);
+    if (IsSkipped()) return;
+    CapturedLog log;
+    Helpers::HelperDeleteEmptyDirectories::EverythingDeleteRecursive(log.Logger(), root);
+    Unmount();
+    EXPECT_EQ(CountFiles(temp / "outside"), 20u) << mounted;
+    EXPECT_FALSE(fs::exists(root / "a/b/c/d/e/f/file.txt")) << mounted;
+    std::string text;
+    for (const std::string& line : log.Lines()) text += line + "\n";
+    EXPECT_NE(text.find((root / mounted).string()), std::string::npos) << text;
+    EXPECT_NE(text.find("Error(s) occurred"), std::string::npos) << text;
+  }
+}
+
+// Files of a mounted folder are not the chosen folder's: they are neither packed nor deleted.
+TEST_F(BindMountTest, KeyYNeverPacksOrDeletesFilesOfAMountInside) {
+  WriteFile(Temp_ / "outside/o.txt", "keep");
+  WriteFile(Temp_ / "src/p/a.txt", "a");
+  Mount(Temp_ / "outside", Temp_ / "src/p/mounted");
+  if (IsSkipped()) return;
   CapturedLog log;
-  Helpers::HelperDeleteEmptyDirectories::EverythingDeleteRecursive(log.Logger(), root);
-  EXPECT_EQ(CountFiles(Temp_ / "outside"), 20u);
-  EXPECT_FALSE(fs::exists(root / "a/b/c/d/e/f/file.txt"));
-  std::string text;
-  for (const std::string& line : log.Lines()) text += line + "\n";
-  EXPECT_NE(text.find((root / "a/b/c/d/e/f/mounted").string()), std::string::npos) << text;
-  EXPECT_NE(text.find("Error(s) occurred"), std::string::npos) << text;
+  Helpers::HelperZipFilesBy::ZipFilesByDirectoryWithFile(log.Logger(), Temp_ / "src");
+  const std::vector<std::string> names = ZipEntryNames(Temp_ / "src/p.zip");
+  Unmount();
+  EXPECT_EQ(ReadFile(Temp_ / "outside/o.txt"), "keep");
+  EXPECT_EQ(std::count(names.begin(), names.end(), "mounted/o.txt"), 0);
 }
 
 TEST(TouchedFilesTest, ListingsHoldRegularFilesAndRealFoldersButNeverTemporaryFiles) {
