@@ -13,6 +13,8 @@
 
 #include "platform/LocalTime.hpp"
 
+struct stat;
+
 namespace Vorlinde::Platform {
 
 enum class SearchDepth { TopOnly, AllLevels };
@@ -71,6 +73,8 @@ struct FileIdentity {
 };
 // The identity of the entry itself (a link's, not its target's). Raises naming the path.
 FileIdentity GetIdentity(const std::filesystem::path& path);
+// The identity of a file from what stat, lstat or fstat read.
+FileIdentity IdentityOf(const struct ::stat& info);
 
 struct FileTimes {
   Timestamp Creation;

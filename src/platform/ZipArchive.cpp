@@ -174,12 +174,6 @@ struct AddedEntry {
   bool ChangedWhileRead = false;
 };
 
-FileIdentity IdentityOf(const struct stat& info) {
-  return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
-          static_cast<std::uint64_t>(info.st_size),
-          static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
-}
-
 // Feeds one file to libzip. The file is opened only when libzip writes its entry, so an archive
 // of thousands of entries holds one descriptor at a time and no file content in memory.
 struct FileSource {
