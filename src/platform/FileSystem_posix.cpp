@@ -175,7 +175,8 @@ std::vector<fs::path> List(const fs::path& folder, std::string_view pattern, Sea
     for (const ListedEntry& entry : ListSorted(current, isChosenFolder, mount)) {
       const bool nameWanted = matchesAll || MatchFrom(foldedPattern, SimpleFold(entry.Name));
       if (IsWanted(entry, wanted, kinds) && nameWanted) found.push_back(current / entry.Name);
-      if (entry.Kind == EntryKind::Directory && depth == SearchDepth::AllLevels) pending.push_back(current / entry.Name);
+      if (entry.Kind == EntryKind::Directory && depth == SearchDepth::AllLevels)
+        pending.push_back(current / entry.Name);
     }
     isChosenFolder = false;
   }
@@ -231,9 +232,11 @@ void CopyIntoPlace(const fs::path& from, const fs::path& to) {
   if (fstat(source.Get(), &info) != 0) ThrowSystemError(errno, "Could not read", from);
   TemporaryFile copy(to);
   CopyContent(source.Get(), from, copy.Fd().Get(), to);
-  if (fchmod(copy.Fd().Get(), info.st_mode & 07777) != 0) ThrowSystemError(errno, "Could not set the access rights of", to);
+  if (fchmod(copy.Fd().Get(), info.st_mode & 07777) != 0)
+    ThrowSystemError(errno, "Could not set the access rights of", to);
   const timespec times[2] = {{0, UTIME_OMIT}, info.st_mtim};
-  if (SystemCall::SetTimes(copy.Fd().Get(), times) != 0) ThrowSystemError(errno, "Could not set the last-write time of", to);
+  if (SystemCall::SetTimes(copy.Fd().Get(), times) != 0)
+    ThrowSystemError(errno, "Could not set the last-write time of", to);
   if (SystemCall::Fsync(copy.Fd().Get()) != 0) ThrowSystemError(errno, "Could not flush to disk", to);
   copy.Fd().Close(to);
   if (SystemCall::Rename(AT_FDCWD, copy.Path().c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) {
@@ -278,8 +281,10 @@ class DeleteWalk {
     UniqueFd child(SystemCall::OpenAt(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW));
     if (!child.IsOpen()) {
       // Swapped for a link or a file since it was looked at: removed as what it is now.
-      if (errno == ELOOP || errno == ENOTDIR) RemoveName(folder, path / name, name, 0);
-      else if (errno != ENOENT) ThrowSystemError(errno, "Could not open the folder", path / name);
+      if (errno == ELOOP || errno == ENOTDIR)
+        RemoveName(folder, path / name, name, 0);
+      else if (errno != ENOENT)
+        ThrowSystemError(errno, "Could not open the folder", path / name);
       return;
     }
     if (MountOf(child.Get(), path / name) != Mount_) {
@@ -401,10 +406,12 @@ void DeleteRecursive(const fs::path& path, const std::function<void(const fs::pa
   const std::uint64_t mount = MountOf(root.Get(), path);
   if (mount != MountOf(parent.Get(), FolderOf(path))) {
     if (leftOnOtherMount) leftOnOtherMount(path);
-    throw Error(ErrorKind::NotSupported, "The folder '" + path.string() + "' is the root of another mount; nothing is deleted in it.");
+    throw Error(ErrorKind::NotSupported,
+                "The folder '" + path.string() + "' is the root of another mount; nothing is deleted in it.");
   }
   DeleteWalk(mount, leftOnOtherMount).Empty(root.Get(), path);
-  if (unlinkat(parent.Get(), name.c_str(), AT_REMOVEDIR) != 0) ThrowSystemError(errno, "Could not remove the folder", path);
+  if (unlinkat(parent.Get(), name.c_str(), AT_REMOVEDIR) != 0)
+    ThrowSystemError(errno, "Could not remove the folder", path);
 }
 
 bool IsEmptyDirectory(const fs::path& path) {

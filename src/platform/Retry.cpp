@@ -1,9 +1,9 @@
 #include "platform/Retry.hpp"
 
-#include "platform/StopRequest.hpp"
-
 #include <exception>
 #include <thread>
+
+#include "platform/StopRequest.hpp"
 
 namespace Vorlinde::Platform {
 

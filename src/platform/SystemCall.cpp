@@ -45,7 +45,8 @@ bool Injected(FaultInjection::Call call) {
 template <typename Action>
 auto RetryOnInterrupt(Action action) {
   decltype(action()) result;
-  do result = action(); while (result < 0 && errno == EINTR);
+  do result = action();
+  while (result < 0 && errno == EINTR);
   return result;
 }
 

@@ -5,8 +5,8 @@
 #include <unistd.h>
 #include <zip.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <ctime>
 #include <optional>
 
@@ -131,27 +131,41 @@ struct ArchiveFile {
 zip_int64_t ArchiveFileCallback(void* userdata, void* data, zip_uint64_t length, zip_source_cmd_t command) {
   auto* file = static_cast<ArchiveFile*>(userdata);
   switch (command) {
-    case ZIP_SOURCE_OPEN: return file->ReadFd < 0 || lseek(file->ReadFd, 0, SEEK_SET) == 0 ? 0 : file->Fail(ZIP_ER_SEEK, errno);
-    case ZIP_SOURCE_READ: return file->Read(data, length);
-    case ZIP_SOURCE_CLOSE: return 0;
-    case ZIP_SOURCE_STAT: return file->Stat(data, length);
-    case ZIP_SOURCE_SEEK: return file->Seek(file->ReadFd, data, length);
-    case ZIP_SOURCE_TELL: return ArchiveFile::Tell(file->ReadFd);
-    case ZIP_SOURCE_BEGIN_WRITE: return 0;
-    case ZIP_SOURCE_WRITE: return file->Write(data, length);
-    case ZIP_SOURCE_SEEK_WRITE: return file->Seek(file->WriteFd, data, length);
-    case ZIP_SOURCE_TELL_WRITE: return ArchiveFile::Tell(file->WriteFd);
-    case ZIP_SOURCE_COMMIT_WRITE: return 0;  // flushed and put in place by Commit
-    case ZIP_SOURCE_ROLLBACK_WRITE: return ftruncate(file->WriteFd, 0) == 0 ? 0 : file->Fail(ZIP_ER_WRITE, errno);
-    case ZIP_SOURCE_REMOVE: return 0;
-    case ZIP_SOURCE_ERROR: return zip_error_to_data(&file->ArchiveError, data, length);
-    case ZIP_SOURCE_FREE: return 0;  // owned by the writer
+    case ZIP_SOURCE_OPEN:
+      return file->ReadFd < 0 || lseek(file->ReadFd, 0, SEEK_SET) == 0 ? 0 : file->Fail(ZIP_ER_SEEK, errno);
+    case ZIP_SOURCE_READ:
+      return file->Read(data, length);
+    case ZIP_SOURCE_CLOSE:
+      return 0;
+    case ZIP_SOURCE_STAT:
+      return file->Stat(data, length);
+    case ZIP_SOURCE_SEEK:
+      return file->Seek(file->ReadFd, data, length);
+    case ZIP_SOURCE_TELL:
+      return ArchiveFile::Tell(file->ReadFd);
+    case ZIP_SOURCE_BEGIN_WRITE:
+      return 0;
+    case ZIP_SOURCE_WRITE:
+      return file->Write(data, length);
+    case ZIP_SOURCE_SEEK_WRITE:
+      return file->Seek(file->WriteFd, data, length);
+    case ZIP_SOURCE_TELL_WRITE:
+      return ArchiveFile::Tell(file->WriteFd);
+    case ZIP_SOURCE_COMMIT_WRITE:
+      return 0;  // flushed and put in place by Commit
+    case ZIP_SOURCE_ROLLBACK_WRITE:
+      return ftruncate(file->WriteFd, 0) == 0 ? 0 : file->Fail(ZIP_ER_WRITE, errno);
+    case ZIP_SOURCE_REMOVE:
+      return 0;
+    case ZIP_SOURCE_ERROR:
+      return zip_error_to_data(&file->ArchiveError, data, length);
+    case ZIP_SOURCE_FREE:
+      return 0;  // owned by the writer
     case ZIP_SOURCE_SUPPORTS:
-      return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
-                                            ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL, ZIP_SOURCE_BEGIN_WRITE,
-                                            ZIP_SOURCE_WRITE, ZIP_SOURCE_SEEK_WRITE, ZIP_SOURCE_TELL_WRITE,
-                                            ZIP_SOURCE_COMMIT_WRITE, ZIP_SOURCE_ROLLBACK_WRITE, ZIP_SOURCE_REMOVE,
-                                            ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+      return zip_source_make_command_bitmap(
+          ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT, ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL,
+          ZIP_SOURCE_BEGIN_WRITE, ZIP_SOURCE_WRITE, ZIP_SOURCE_SEEK_WRITE, ZIP_SOURCE_TELL_WRITE,
+          ZIP_SOURCE_COMMIT_WRITE, ZIP_SOURCE_ROLLBACK_WRITE, ZIP_SOURCE_REMOVE, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
     default:
       zip_error_set(&file->ArchiveError, ZIP_ER_OPNOTSUPP, 0);
       return -1;
@@ -340,7 +354,8 @@ ZipWriter ZipWriter::Update(const fs::path& archive) { return Open(archive, true
 
 bool ZipWriter::HoldsEntry(std::string_view name) const {
   const std::string entryName(name);
-  return zip_name_locate(State_->Archive, entryName.c_str(), NameEncoding(name) == ZIP_FL_ENC_RAW ? ZIP_FL_ENC_RAW : 0) >= 0;
+  return zip_name_locate(State_->Archive, entryName.c_str(),
+                         NameEncoding(name) == ZIP_FL_ENC_RAW ? ZIP_FL_ENC_RAW : 0) >= 0;
 }
 
 void ZipWriter::AddDirectory(std::string_view name, const fs::path& folder) {
@@ -389,15 +404,14 @@ void ZipWriter::AddFile(std::string_view name, const fs::path& file) {
   const zip_int64_t index = zip_file_add(State_->Archive, entryName.c_str(), zipSource, NameEncoding(entryName));
   if (index < 0) {
     zip_source_free(zipSource);
-    throw Error(ErrorKind::NotSupported, "The name of '" + file.string() + "' cannot be stored in '" +
-                                             Path_.string() + "': " + zip_strerror(State_->Archive));
+    throw Error(ErrorKind::NotSupported, "The name of '" + file.string() + "' cannot be stored in '" + Path_.string() +
+                                             "': " + zip_strerror(State_->Archive));
   }
   const auto at = static_cast<zip_uint64_t>(index);
   if (zip_set_file_compression(State_->Archive, at, ZIP_CM_DEFLATE, kDefaultCompressionLevel) != 0 ||
-      zip_file_set_external_attributes(State_->Archive, at, 0, ZIP_OPSYS_UNIX,
-                                       mode << 16) != 0) {
-    throw Error(ErrorKind::InputOutput, "Could not set the attributes of '" + entryName + "' in '" +
-                                            Path_.string() + "': " + zip_strerror(State_->Archive));
+      zip_file_set_external_attributes(State_->Archive, at, 0, ZIP_OPSYS_UNIX, mode << 16) != 0) {
+    throw Error(ErrorKind::InputOutput, "Could not set the attributes of '" + entryName + "' in '" + Path_.string() +
+                                            "': " + zip_strerror(State_->Archive));
   }
   added->Index = at;
   State_->Added.push_back(std::move(added));
@@ -431,8 +445,7 @@ std::optional<std::uint64_t> ReadEntry(zip* reader, zip_uint64_t index, std::vec
 
 // Reads every entry back from the archive on disk, those an update kept included: only what
 // the archive holds counts as packed, and an update must not spoil what it held before.
-void ReadBack(const fs::path& written, const fs::path& archive,
-              const std::vector<std::unique_ptr<AddedEntry>>& added) {
+void ReadBack(const fs::path& written, const fs::path& archive, const std::vector<std::unique_ptr<AddedEntry>>& added) {
   zip* reader = OpenArchive(written, ZIP_RDONLY | ZIP_CHECKCONS);
   const auto fail = [&](const std::string& entry) {
     zip_discard(reader);
@@ -470,8 +483,8 @@ void ZipWriter::WriteAndVerify() {
   state.Archive = nullptr;
   TemporaryFile& written = *state.Written;
   struct stat original {};
-  const mode_t mode = state.Replaces && fstat(state.Original.Get(), &original) == 0 ? (original.st_mode & 07777)
-                                                                                     : NewFileMode();
+  const mode_t mode =
+      state.Replaces && fstat(state.Original.Get(), &original) == 0 ? (original.st_mode & 07777) : NewFileMode();
   if (fchmod(written.Fd().Get(), mode) != 0) ThrowSystemError(errno, "Could not set the access rights of", Path_);
   if (SystemCall::Fsync(written.Fd().Get()) != 0) ThrowSystemError(errno, "Could not flush to disk", Path_);
   written.Fd().Close(Path_);

@@ -418,7 +418,8 @@ void ZipDirectory(Platform::Logger& logger, const fs::path& directory) {
 
 bool SetDateFromZipEntry(Platform::Logger& logger, const fs::path& source, Platform::SearchDepth depth) {
   Platform::CreateDirectories(source);
-  const bool nupkg = SetDateFromZipEntry(logger, Platform::GetFiles(source, "*.nupkg", depth), ".nuspec", "icon", "readme");
+  const bool nupkg =
+      SetDateFromZipEntry(logger, Platform::GetFiles(source, "*.nupkg", depth), ".nuspec", "icon", "readme");
   const bool vsix = SetDateFromZipEntry(logger, Platform::GetFiles(source, "*.vsix", depth), ".vsixmanifest", "", "");
   return nupkg || vsix;
 }

@@ -1,20 +1,19 @@
 // What the file operations promise under trees that change while a task runs, under failures of
 // the system calls that write, and on trees that hold links and mounts.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <signal.h>
-
 #include <algorithm>
 #include <cerrno>
-#include <thread>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <set>
+#include <thread>
 
 #include "platform/Error.hpp"
 #include "platform/FileSystem.hpp"
@@ -153,7 +152,7 @@ TEST(TouchedFilesTest, KeyONeverRewritesTheTargetOfALinkedAliasFile) {
   fs::create_symlink(temp / "outside.ora", temp / "tree/tnsnames.ora");
   CapturedLog log;
   Helpers::HelperFindReplace::UpdateTnsNames(log.Logger(),
-                                            {(temp / "tree").string(), "-t", (temp / "reference.ora").string()});
+                                             {(temp / "tree").string(), "-t", (temp / "reference.ora").string()});
   EXPECT_EQ(ReadFile(temp / "outside.ora"), outside);
   // Nor does a rewrite of a listed file that became a link meanwhile go through it.
   EXPECT_THROW(WriteAllText(temp / "tree/tnsnames.ora", "new"), Error);
@@ -168,7 +167,7 @@ TEST(TouchedFilesTest, AFolderWhoseRemovalIsRefusedKeepsItsPermissions) {
   const std::string failure = RunAsNobody([&] {
     CapturedLog log;
     Helpers::HelperDeleteEmptyDirectories::DeleteOldLogFilesAndDeleteEmptyDirectories(log.Logger(), std::nullopt,
-                                                                                     std::nullopt, temp / "root");
+                                                                                      std::nullopt, temp / "root");
   });
   EXPECT_FALSE(failure.empty());
   EXPECT_EQ(fs::status(temp / "root").permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_exec);
@@ -319,10 +318,10 @@ void Dated(const fs::path& file, const std::string& content) {
 
 void MakeZip(const fs::path& archive, const fs::path& file, const std::string& content) {
   WriteFile(archive.parent_path() / "zip-in" / file, content);
-  ASSERT_EQ(Shell("cd " + Quoted(archive.parent_path() / "zip-in") + " && zip -q -X " + Quoted(archive) + " " +
-                  Quoted(file))
-                .ExitCode,
-            0);
+  ASSERT_EQ(
+      Shell("cd " + Quoted(archive.parent_path() / "zip-in") + " && zip -q -X " + Quoted(archive) + " " + Quoted(file))
+          .ExitCode,
+      0);
   fs::remove_all(archive.parent_path() / "zip-in");
 }
 
@@ -348,7 +347,9 @@ std::vector<WritingTask> WritingTasks() {
          WriteFile(root / "src/p/sub/b.txt", std::string(100000, 'b') + "unique b");
          MakeZip(root / "src/p.zip", "earlier.txt", "unique earlier");
        },
-       [log](const fs::path& root) { Helpers::HelperZipFilesBy::ZipFilesByDirectoryWithFile(log->Logger(), root / "src"); },
+       [log](const fs::path& root) {
+         Helpers::HelperZipFilesBy::ZipFilesByDirectoryWithFile(log->Logger(), root / "src");
+       },
        [](const fs::path& root) {
          EXPECT_EQ(ZipEntryContent(root / "src/p.zip", "a.txt"), "unique a");
          EXPECT_EQ(ZipEntryContent(root / "src/p.zip", "earlier.txt"), "unique earlier");
@@ -378,8 +379,8 @@ std::vector<WritingTask> WritingTasks() {
          WriteFile(root / "tree/tnsnames.ora", "PROD = (DESCRIPTION = (HOST = old))\r\nunique line\r\n");
        },
        [log](const fs::path& root) {
-         Helpers::HelperFindReplace::UpdateTnsNames(log->Logger(),
-                                                   {(root / "tree").string(), "-t", (root / "reference.ora").string()});
+         Helpers::HelperFindReplace::UpdateTnsNames(
+             log->Logger(), {(root / "tree").string(), "-t", (root / "reference.ora").string()});
        },
        [](const fs::path& root) {
          EXPECT_EQ(ReadFile(root / "tree/tnsnames.ora"), "PROD = (DESCRIPTION = (HOST = new))\r\nunique line\r\n");
@@ -487,9 +488,9 @@ TEST(StopTest, AStoppedTaskLeavesNoTemporaryFiles) {
   WriteFile(temp / "_ EverythingDeleteRecursive x/a/b/c.txt", "c");
   SetDeleteWalkHookForTesting([](const fs::path&) { RequestStop(SIGINT); });
   CapturedLog log;
-  EXPECT_THROW(
-      Helpers::HelperDeleteEmptyDirectories::EverythingDeleteRecursive(log.Logger(), temp / "_ EverythingDeleteRecursive x"),
-      RunStopped);
+  EXPECT_THROW(Helpers::HelperDeleteEmptyDirectories::EverythingDeleteRecursive(log.Logger(),
+                                                                                temp / "_ EverythingDeleteRecursive x"),
+               RunStopped);
   SetDeleteWalkHookForTesting({});
   ClearStopRequest();
 }
