@@ -193,7 +193,7 @@ struct AddedEntry {
 struct FileSource {
   fs::path File;
   struct stat Info {};
-  int Fd = -1;
+  UniqueFd Fd;
   AddedEntry* Entry = nullptr;
   std::optional<ReadFailure>* Failure = nullptr;
   zip_error_t ArchiveError{};
@@ -205,17 +205,17 @@ struct FileSource {
   }
 
   zip_int64_t Open() {
-    Fd = SystemCall::Open(File.c_str(), O_RDONLY | O_NOFOLLOW);
-    if (Fd < 0) return Fail(errno);
+    Fd = UniqueFd(SystemCall::Open(File.c_str(), O_RDONLY | O_NOFOLLOW));
+    if (!Fd.IsOpen()) return Fail(errno);
     struct stat opened {};
-    if (fstat(Fd, &opened) != 0) return Fail(errno);
+    if (fstat(Fd.Get(), &opened) != 0) return Fail(errno);
     Entry->Identity = IdentityOf(opened);
     Entry->BytesRead = 0;
     return 0;
   }
 
   zip_int64_t Read(void* data, zip_uint64_t length) {
-    const ssize_t got = SystemCall::Read(Fd, data, length);
+    const ssize_t got = SystemCall::Read(Fd.Get(), data, length);
     if (got < 0) return Fail(errno);
     Entry->BytesRead += static_cast<std::uint64_t>(got);
     return got;
@@ -223,13 +223,12 @@ struct FileSource {
 
   // A file written to while it was read is packed as read, but marked so that it is not deleted.
   void Close() {
-    if (Fd < 0) return;
+    if (!Fd.IsOpen()) return;
     struct stat closed {};
-    if (fstat(Fd, &closed) != 0 || IdentityOf(closed) != Entry->Identity || Entry->BytesRead != Entry->Identity.Size) {
+    if (fstat(Fd.Get(), &closed) != 0 || IdentityOf(closed) != Entry->Identity || Entry->BytesRead != Entry->Identity.Size) {
       Entry->ChangedWhileRead = true;
     }
-    close(Fd);
-    Fd = -1;
+    Fd.Reset();
   }
 
   zip_int64_t Stat(void* data, zip_uint64_t length) {
