@@ -451,6 +451,39 @@ TEST(InjectedFailureTest, AnArchiveThatCannotBeFlushedNeverTakesItsName) {
   EXPECT_EQ(ReadFile(temp / "src/w/b-20240105.txt"), "unique b");
 }
 
+// A move to another file system lands whole or not at all, with the source's time and mode.
+TEST(InjectedFailureTest, AMoveAcrossFileSystemsLeavesNoPartOfTheFileAtTheTarget) {
+  TempDir temp;
+  char other[] = "/dev/shm/vorlinde-move-XXXXXX";
+  struct stat here {}, there {};
+  if (mkdtemp(other) == nullptr) GTEST_SKIP() << "no second file system at /dev/shm";
+  const fs::path target = other;
+  if (stat(temp.Path().c_str(), &here) != 0 || stat(other, &there) != 0 || here.st_dev == there.st_dev) {
+    fs::remove_all(target);
+    GTEST_SKIP() << "/dev/shm is on the same file system";
+  }
+  const std::string content(300000, 'x');
+  WriteFile(temp / "a.bin", content);
+  fs::permissions(temp / "a.bin", fs::perms::owner_read | fs::perms::owner_write);
+  Touch(temp / "a.bin", "2021-02-03 04:05:06");
+  for (const auto call : {Injection::Call::Write, Injection::Call::SetTimes, Injection::Call::Fsync,
+                          Injection::Call::Close, Injection::Call::Rename}) {
+    Injection::Reset();
+    // The first rename is the same-system attempt that fails with EXDEV by itself.
+    Injection::FailNth(call, call == Injection::Call::Rename ? 2 : 1);
+    EXPECT_THROW(Move(temp / "a.bin", target / "a.bin"), Error);
+    Injection::Reset();
+    EXPECT_TRUE(fs::is_empty(target));
+    EXPECT_EQ(ReadFile(temp / "a.bin"), content);
+  }
+  Move(temp / "a.bin", target / "a.bin");
+  EXPECT_EQ(ReadFile(target / "a.bin"), content);
+  EXPECT_EQ(LastWrite(target / "a.bin"), "2021-02-03 04:05:06");
+  EXPECT_EQ(fs::status(target / "a.bin").permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_FALSE(fs::exists(temp / "a.bin"));
+  fs::remove_all(target);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Stops asked for by a signal
 
