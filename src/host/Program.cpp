@@ -41,8 +41,7 @@ int Main(const std::vector<std::string>& args) {
   Platform::Logger logger = Platform::Logger::Console();
   Worker worker(logger, host.Lifetime(), argumentList, appSettings);
   logger.Critical("{appSettings.Company}", appSettings.Company());
-  host.Run([&worker](Platform::ApplicationLifetime&) { worker.ExecuteAsync(); });
-  return 0;
+  return host.Run([&worker](Platform::ApplicationLifetime&) { worker.ExecuteAsync(); });
 }
 
 }  // namespace Vorlinde::Program

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <csignal>
 #include <filesystem>
 
 #include "host/TaskTable.hpp"
 #include "platform/Error.hpp"
 #include "platform/FileSystem.hpp"
+#include "platform/StopRequest.hpp"
 #include "tools/HelperILMerge.hpp"
 
 namespace Vorlinde {
@@ -52,6 +54,11 @@ void Worker::ExecuteAsync() {
   if (Lifetime_.IsStopping() || !Lifetime_.WaitFor(std::chrono::milliseconds(500))) return;
   try {
     ChooseAndRun();
+  } catch (const Platform::RunStopped&) {
+    // Asked to stop by a signal: the task stopped between two files and removed what it was
+    // writing; there is no one to press Enter.
+    Logger_.Warning("The run stopped: {signal} was received", Platform::StopSignal() == SIGINT ? "SIGINT" : "SIGTERM");
+    return;
   } catch (const std::exception& error) {
     LogFailure(error);
   }

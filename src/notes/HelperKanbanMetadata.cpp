@@ -39,10 +39,8 @@ std::optional<std::string_view> CardTarget(std::string_view line) {
 }
 
 // As a missing card is passed over without a word, so is one that cannot even be asked about.
-bool IsExistingFile(const fs::path& file) {
-  std::error_code error;
-  return fs::is_regular_file(file, error);
-}
+// A card that is a link is passed over too: the step rewrites cards, never what a link names.
+bool IsExistingFile(const fs::path& file) { return Platform::IsRegularFile(file); }
 
 // The index is the user's, but the step writes to every card it names: a target that climbs out
 // of the board must not make it rewrite a note elsewhere.

@@ -7,10 +7,16 @@
 #include <cerrno>
 #include <cstdio>
 #include <deque>
+#include <functional>
+#include <optional>
+#include <string>
 
 #include "platform/DateFormat.hpp"
 #include "platform/Error.hpp"
 #include "platform/FileSystem.hpp"
+#include "platform/StopRequest.hpp"
+#include "platform/SystemCall.hpp"
+#include "platform/TemporaryFile.hpp"
 #include "platform/Unicode.hpp"
 
 namespace Vorlinde::Platform {
@@ -19,15 +25,24 @@ namespace {
 
 namespace fs = std::filesystem;
 
+enum class EntryKind { Directory, Regular, Other };
+
 struct ListedEntry {
   std::string Name;
-  bool IsDirectory;
+  EntryKind Kind;
 };
 
+// A listing's folder, opened without following a link at its last component: a folder swapped
+// for a link after its parent was listed is not listed through. The chosen folder itself may be
+// a link (the user may keep a tree behind one).
 class DirectoryHandle {
  public:
-  explicit DirectoryHandle(const fs::path& folder) : Handle_(opendir(folder.c_str())) {
+  DirectoryHandle(const fs::path& folder, bool followLink) {
+    UniqueFd fd(SystemCall::Open(folder.c_str(), O_RDONLY | O_DIRECTORY | (followLink ? 0 : O_NOFOLLOW)));
+    if (!fd.IsOpen()) ThrowSystemError(errno, "Could not list the folder", folder);
+    Handle_ = fdopendir(fd.Get());
     if (Handle_ == nullptr) ThrowSystemError(errno, "Could not list the folder", folder);
+    fd.Release();
   }
   ~DirectoryHandle() { closedir(Handle_); }
   DirectoryHandle(const DirectoryHandle&) = delete;
@@ -35,25 +50,72 @@ class DirectoryHandle {
   DIR* get() const { return Handle_; }
 
  private:
-  DIR* Handle_;
+  DIR* Handle_ = nullptr;
 };
 
-bool IsDirectoryEntry(const fs::path& folder, const dirent& entry) {
-  if (entry.d_type == DT_DIR) return true;
-  if (entry.d_type != DT_UNKNOWN) return false;
+EntryKind KindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return EntryKind::Directory;
+  return S_ISREG(mode) ? EntryKind::Regular : EntryKind::Other;
+}
+
+EntryKind KindOfEntry(DIR* folder, const dirent& entry) {
+  if (entry.d_type == DT_DIR) return EntryKind::Directory;
+  if (entry.d_type == DT_REG) return EntryKind::Regular;
+  if (entry.d_type != DT_UNKNOWN) return EntryKind::Other;
   struct stat info {};
-  const fs::path full = folder / entry.d_name;
-  return lstat(full.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  if (fstatat(dirfd(folder), entry.d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) return EntryKind::Other;
+  return KindOf(info.st_mode);
+}
+
+// The names in an open folder but "." and "..", in directory order.
+std::vector<std::string> NamesIn(int folder, const fs::path& path) {
+  const int copy = fcntl(folder, F_DUPFD_CLOEXEC, 0);
+  DIR* handle = copy < 0 ? nullptr : fdopendir(copy);
+  if (handle == nullptr) {
+    const int error = errno;
+    if (copy >= 0) close(copy);
+    ThrowSystemError(error, "Could not list the folder", path);
+  }
+  std::vector<std::string> names;
+  errno = 0;
+  while (const dirent* entry = readdir(handle)) {
+    const std::string_view name(entry->d_name);
+    if (name != "." && name != "..") names.emplace_back(name);
+    errno = 0;
+  }
+  const int error = errno;
+  closedir(handle);
+  if (error != 0) ThrowSystemError(error, "Could not list the folder", path);
+  return names;
+}
+
+// The mount a folder belongs to: a bind mount of a folder of the same file system has the same
+// device number, but not the same mount.
+std::uint64_t MountOf(int fd, const fs::path& path) {
+  struct statx info {};
+  if (statx(fd, "", AT_EMPTY_PATH, STATX_MNT_ID, &info) != 0) ThrowSystemError(errno, "Could not read", path);
+  if ((info.stx_mask & STATX_MNT_ID) != 0) return info.stx_mnt_id;
+  return (static_cast<std::uint64_t>(info.stx_dev_major) << 32) | info.stx_dev_minor;
 }
 
 // Sorted: readdir order differs between runs, and which entry a task meets first depends on it.
-std::vector<ListedEntry> ListSorted(const fs::path& folder) {
-  DirectoryHandle handle(folder);
+// This program's own temporary files are never listed: no task packs, moves or deletes them.
+// A folder on another mount than `mount` (a bind mount of a folder elsewhere, say) is listed as
+// empty: what a task finds there lies outside the chosen folder. With no mount given yet, the
+// folder's own becomes it.
+std::vector<ListedEntry> ListSorted(const fs::path& folder, bool followLink, std::optional<std::uint64_t>& mount) {
+  StopIfRequested();
+  DirectoryHandle handle(folder, followLink);
+  const std::uint64_t own = MountOf(dirfd(handle.get()), folder);
+  if (!mount) mount = own;
   std::vector<ListedEntry> entries;
+  if (own != *mount) return entries;
   errno = 0;
   while (const dirent* entry = readdir(handle.get())) {
     const std::string_view name(entry->d_name);
-    if (name != "." && name != "..") entries.push_back({std::string(name), IsDirectoryEntry(folder, *entry)});
+    if (name != "." && name != ".." && !IsTemporaryName(name)) {
+      entries.push_back({std::string(name), KindOfEntry(handle.get(), *entry)});
+    }
     errno = 0;
   }
   if (errno != 0) ThrowSystemError(errno, "Could not list the folder", folder);
@@ -93,22 +155,31 @@ bool MatchFrom(const std::u32string& pattern, const std::u32string& name) {
 
 enum class Wanted { Directories, Files, Both };
 
-std::vector<fs::path> List(const fs::path& folder, std::string_view pattern, SearchDepth depth,
-                           Wanted wanted) {
+bool IsWanted(const ListedEntry& entry, Wanted wanted, EntryKinds kinds) {
+  if (entry.Kind == EntryKind::Directory) return wanted != Wanted::Files;
+  if (wanted == Wanted::Directories) return false;
+  return entry.Kind == EntryKind::Regular || kinds == EntryKinds::All;
+}
+
+std::vector<fs::path> List(const fs::path& folder, std::string_view pattern, SearchDepth depth, Wanted wanted,
+                           EntryKinds kinds = EntryKinds::RegularFiles) {
   // The pattern is folded once for the whole listing, not once per name.
   const bool matchesAll = pattern == "*" || pattern == "*.*";
   const std::u32string foldedPattern = matchesAll ? std::u32string() : SimpleFold(pattern);
   std::vector<fs::path> found;
   std::deque<fs::path> pending{folder};
+  bool isChosenFolder = true;
+  std::optional<std::uint64_t> mount;
   while (!pending.empty()) {
     const fs::path current = std::move(pending.front());
     pending.pop_front();
-    for (const ListedEntry& entry : ListSorted(current)) {
-      const bool kindWanted = wanted == Wanted::Both || (wanted == Wanted::Directories) == entry.IsDirectory;
+    for (const ListedEntry& entry : ListSorted(current, isChosenFolder, mount)) {
       const bool nameWanted = matchesAll || MatchFrom(foldedPattern, SimpleFold(entry.Name));
-      if (kindWanted && nameWanted) found.push_back(current / entry.Name);
-      if (entry.IsDirectory && depth == SearchDepth::AllLevels) pending.push_back(current / entry.Name);
+      if (IsWanted(entry, wanted, kinds) && nameWanted) found.push_back(current / entry.Name);
+      if (entry.Kind == EntryKind::Directory && depth == SearchDepth::AllLevels)
+        pending.push_back(current / entry.Name);
     }
+    isChosenFolder = false;
   }
   return found;
 }
@@ -125,38 +196,115 @@ struct statx StatEntry(const fs::path& path) {
   return info;
 }
 
-void CopyFileExclusive(const fs::path& from, const fs::path& to) {
-  const int source = open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  if (source < 0) ThrowSystemError(errno, "Could not open", from);
-  struct stat info {};
-  fstat(source, &info);
-  const int target = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, info.st_mode & 07777);
-  if (target < 0) {
-    const int error = errno;
-    close(source);
-    ThrowSystemError(error, "Could not create", to);
-  }
-  char buffer[1 << 16];
-  ssize_t got;
-  int failure = 0;
-  while ((got = read(source, buffer, sizeof buffer)) > 0) {
-    for (ssize_t written = 0; written < got && failure == 0;) {
-      const ssize_t put = write(target, buffer + written, static_cast<std::size_t>(got - written));
-      if (put < 0) failure = errno; else written += put;
-    }
-    if (failure != 0) break;
-  }
-  if (got < 0) failure = errno;
-  if (failure == 0 && fsync(target) != 0) failure = errno;
-  close(source);
-  if (close(target) != 0 && failure == 0) failure = errno;
-  if (failure != 0) {
-    unlink(to.c_str());
-    ThrowSystemError(failure, "Could not copy to", to);
-  }
-  const timespec times[2] = {{0, UTIME_OMIT}, info.st_mtim};
-  utimensat(AT_FDCWD, to.c_str(), times, 0);
+fs::path FolderOf(const fs::path& path) { return path.has_parent_path() ? path.parent_path() : fs::path("."); }
+
+UniqueFd OpenFolder(const fs::path& folder) {
+  UniqueFd fd(SystemCall::Open(folder.c_str(), O_RDONLY | O_DIRECTORY));
+  if (!fd.IsOpen()) ThrowSystemError(errno, "Could not open the folder", folder);
+  return fd;
 }
+
+void FlushFolder(const fs::path& folder) {
+  const UniqueFd fd = OpenFolder(folder);
+  if (SystemCall::Fsync(fd.Get()) != 0) ThrowSystemError(errno, "Could not flush to disk", folder);
+}
+
+[[noreturn]] void ThrowTargetExists(const fs::path& to) {
+  throw Error(ErrorKind::InputOutput, "The target '" + to.string() + "' already exists.");
+}
+
+void CopyContent(int source, const fs::path& from, int target, const fs::path& to) {
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t got = SystemCall::Read(source, buffer, sizeof buffer);
+    if (got < 0) ThrowSystemError(errno, "Could not read", from);
+    if (got == 0) return;
+    SystemCall::WriteAll(target, std::string_view(buffer, static_cast<std::size_t>(got)), to);
+  }
+}
+
+// Across file systems: the copy is written whole under a temporary name in the target folder,
+// with the source's permissions and last-write time, flushed and only then renamed to `to`, so
+// that `to` never names a part of the file.
+void CopyIntoPlace(const fs::path& from, const fs::path& to) {
+  const UniqueFd source(SystemCall::Open(from.c_str(), O_RDONLY | O_NOFOLLOW));
+  if (!source.IsOpen()) ThrowSystemError(errno, "Could not open", from);
+  struct stat info {};
+  if (fstat(source.Get(), &info) != 0) ThrowSystemError(errno, "Could not read", from);
+  TemporaryFile copy(to);
+  CopyContent(source.Get(), from, copy.Fd().Get(), to);
+  if (fchmod(copy.Fd().Get(), info.st_mode & 07777) != 0)
+    ThrowSystemError(errno, "Could not set the access rights of", to);
+  const timespec times[2] = {{0, UTIME_OMIT}, info.st_mtim};
+  if (SystemCall::SetTimes(copy.Fd().Get(), times) != 0)
+    ThrowSystemError(errno, "Could not set the last-write time of", to);
+  if (SystemCall::Fsync(copy.Fd().Get()) != 0) ThrowSystemError(errno, "Could not flush to disk", to);
+  copy.Fd().Close(to);
+  if (SystemCall::Rename(AT_FDCWD, copy.Path().c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) {
+    if (errno == EEXIST) ThrowTargetExists(to);
+    ThrowSystemError(errno, "Could not move to", to);
+  }
+  copy.Keep();
+  FlushFolder(FolderOf(to));
+}
+
+std::function<void(const fs::path&)>& DeleteWalkHook() {
+  static std::function<void(const fs::path&)> hook;
+  return hook;
+}
+
+// Empties folders through descriptors: every entry is looked at and removed relative to the
+// folder it was found in, so a folder swapped for a link meanwhile is removed as a link and
+// never followed, and nothing on another mount is entered.
+class DeleteWalk {
+ public:
+  DeleteWalk(std::uint64_t mount, const std::function<void(const fs::path&)>& leftBehind)
+      : Mount_(mount), LeftBehind_(leftBehind) {}
+
+  void Empty(int folder, const fs::path& path) {
+    StopIfRequested();
+    const std::vector<std::string> names = NamesIn(folder, path);
+    if (DeleteWalkHook()) DeleteWalkHook()(path);
+    for (const std::string& name : names) Remove(folder, path, name);
+  }
+
+ private:
+  void Remove(int folder, const fs::path& path, const std::string& name) {
+    struct stat info {};
+    if (fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (errno == ENOENT) return;
+      ThrowSystemError(errno, "Could not read", path / name);
+    }
+    if (!S_ISDIR(info.st_mode)) {
+      RemoveName(folder, path / name, name, 0);
+      return;
+    }
+    UniqueFd child(SystemCall::OpenAt(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW));
+    if (!child.IsOpen()) {
+      // Swapped for a link or a file since it was looked at: removed as what it is now.
+      if (errno == ELOOP || errno == ENOTDIR)
+        RemoveName(folder, path / name, name, 0);
+      else if (errno != ENOENT)
+        ThrowSystemError(errno, "Could not open the folder", path / name);
+      return;
+    }
+    if (MountOf(child.Get(), path / name) != Mount_) {
+      if (LeftBehind_) LeftBehind_(path / name);
+      return;
+    }
+    Empty(child.Get(), path / name);
+    child.Reset();
+    RemoveName(folder, path / name, name, AT_REMOVEDIR);
+  }
+
+  static void RemoveName(int folder, const fs::path& full, const std::string& name, int flags) {
+    if (unlinkat(folder, name.c_str(), flags) == 0 || errno == ENOENT) return;
+    ThrowSystemError(errno, flags == AT_REMOVEDIR ? "Could not remove the folder" : "Could not delete the file", full);
+  }
+
+  std::uint64_t Mount_;
+  const std::function<void(const fs::path&)>& LeftBehind_;
+};
 
 }  // namespace
 
@@ -176,12 +324,13 @@ std::vector<fs::path> GetDirectories(const fs::path& folder, std::string_view pa
   return List(folder, pattern, depth, Wanted::Directories);
 }
 
-std::vector<fs::path> GetFiles(const fs::path& folder, std::string_view pattern, SearchDepth depth) {
-  return List(folder, pattern, depth, Wanted::Files);
+std::vector<fs::path> GetFiles(const fs::path& folder, std::string_view pattern, SearchDepth depth, EntryKinds kinds) {
+  return List(folder, pattern, depth, Wanted::Files, kinds);
 }
 
-std::vector<fs::path> GetEntries(const fs::path& folder, std::string_view pattern, SearchDepth depth) {
-  return List(folder, pattern, depth, Wanted::Both);
+std::vector<fs::path> GetEntries(const fs::path& folder, std::string_view pattern, SearchDepth depth,
+                                 EntryKinds kinds) {
+  return List(folder, pattern, depth, Wanted::Both, kinds);
 }
 
 bool IsRealDirectory(const fs::path& path) {
@@ -220,7 +369,7 @@ void SetLastWriteTimeAsGiven(const fs::path& path, Timestamp time) {
     --seconds;
   }
   const timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(seconds), static_cast<long>(fraction * 100)}};
-  if (utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW) != 0) {
+  if (SystemCall::SetTimes(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW) != 0) {
     ThrowSystemError(errno, "Could not set the last-write time of", path);
   }
 }
@@ -263,46 +412,106 @@ void DeleteEmptyDirectory(const fs::path& path) {
   if (rmdir(path.c_str()) != 0) ThrowSystemError(errno, "Could not remove the folder", path);
 }
 
-void DeleteRecursive(const fs::path& path) {
+void DeleteRecursive(const fs::path& path, const std::function<void(const fs::path&)>& leftOnOtherMount) {
   if (!IsRealDirectory(path)) {
     DeleteFile(path);
     return;
   }
-  for (const ListedEntry& entry : ListSorted(path)) {
-    const fs::path child = path / entry.Name;
-    if (entry.IsDirectory) DeleteRecursive(child); else DeleteFile(child);
+  const UniqueFd parent = OpenFolder(FolderOf(path));
+  const fs::path name = path.filename();
+  const UniqueFd root(SystemCall::OpenAt(parent.Get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW));
+  if (!root.IsOpen()) ThrowSystemError(errno, "Could not open the folder", path);
+  const std::uint64_t mount = MountOf(root.Get(), path);
+  if (mount != MountOf(parent.Get(), FolderOf(path))) {
+    if (leftOnOtherMount) leftOnOtherMount(path);
+    throw Error(ErrorKind::NotSupported,
+                "The folder '" + path.string() + "' is the root of another mount; nothing is deleted in it.");
   }
-  DeleteEmptyDirectory(path);
+  DeleteWalk(mount, leftOnOtherMount).Empty(root.Get(), path);
+  if (unlinkat(parent.Get(), name.c_str(), AT_REMOVEDIR) != 0)
+    ThrowSystemError(errno, "Could not remove the folder", path);
 }
 
-void SetAttributesNormal(const fs::path& path) {
+bool IsEmptyDirectory(const fs::path& path) {
+  const UniqueFd fd(SystemCall::Open(path.c_str(), O_RDONLY | O_DIRECTORY));
+  if (!fd.IsOpen()) ThrowSystemError(errno, "Could not list the folder", path);
+  return NamesIn(fd.Get(), path).empty();
+}
+
+FileIdentity IdentityOf(const struct stat& info) {
+  return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
+          static_cast<std::uint64_t>(info.st_size),
+          static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
+}
+
+FileIdentity GetIdentity(const fs::path& path) {
+  struct stat info {};
+  if (lstat(path.c_str(), &info) != 0) ThrowSystemError(errno, "Could not read", path);
+  return IdentityOf(info);
+}
+
+bool DeleteFileIfUnchanged(const fs::path& path, const FileIdentity& identity) {
+  const UniqueFd folder = OpenFolder(FolderOf(path));
+  const fs::path name = path.filename();
+  struct stat info {};
+  if (fstatat(folder.Get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (errno == ENOENT) return true;
+    ThrowSystemError(errno, "Could not read", path);
+  }
+  if (!S_ISREG(info.st_mode) || IdentityOf(info) != identity) return false;
+  if (unlinkat(folder.Get(), name.c_str(), 0) != 0) ThrowSystemError(errno, "Could not delete the file", path);
+  return true;
+}
+
+std::uint32_t SetAttributesNormal(const fs::path& path) {
   struct stat info {};
   if (lstat(path.c_str(), &info) != 0) ThrowSystemError(errno, "Could not read the attributes of", path);
-  if (S_ISLNK(info.st_mode)) return;
-  if (chmod(path.c_str(), (info.st_mode & 07777) | S_IWUSR) != 0) {
-    ThrowSystemError(errno, "Could not set the attributes of", path);
-  }
+  const std::uint32_t bits = info.st_mode & 07777;
+  if (S_ISLNK(info.st_mode)) return bits;
+  if (chmod(path.c_str(), bits | S_IWUSR) != 0) ThrowSystemError(errno, "Could not set the attributes of", path);
+  return bits;
+}
+
+void SetPermissions(const fs::path& path, std::uint32_t bits) {
+  struct stat info {};
+  if (lstat(path.c_str(), &info) != 0 || S_ISLNK(info.st_mode)) return;
+  if (chmod(path.c_str(), bits & 07777) != 0) ThrowSystemError(errno, "Could not set the attributes of", path);
 }
 
 void Move(const fs::path& from, const fs::path& to) {
-  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return;
+  StopIfRequested();
+  if (SystemCall::Rename(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return;
   const int error = errno;
-  if (error == EEXIST) throw Error(ErrorKind::InputOutput, "The target '" + to.string() + "' already exists.");
+  if (error == EEXIST) ThrowTargetExists(to);
   if (error == EINVAL || error == ENOSYS) {
     // A file system without the no-replace flag: a hard link fails on an existing name too.
     if (!IsRealDirectory(from) && link(from.c_str(), to.c_str()) == 0) {
       DeleteFile(from);
       return;
     }
-    if (EntryExists(to)) throw Error(ErrorKind::InputOutput, "The target '" + to.string() + "' already exists.");
-    if (IsRealDirectory(from) && rename(from.c_str(), to.c_str()) == 0) return;
+    if (EntryExists(to)) ThrowTargetExists(to);
+    if (IsRealDirectory(from) && SystemCall::Rename(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), 0) == 0) return;
   }
   if (error == EXDEV && IsRegularFile(from)) {
-    CopyFileExclusive(from, to);
+    CopyIntoPlace(from, to);
     DeleteFile(from);
     return;
   }
   ThrowSystemError(error, "Could not move '" + from.string() + "' to", to);
 }
+
+bool IsDirectoryBehindLinks(const fs::path& path) { return IsFolder(path); }
+
+bool IsRegularFileBehindLinks(const fs::path& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool IsSymbolicLink(const fs::path& path) {
+  struct stat info {};
+  return lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+void SetDeleteWalkHookForTesting(std::function<void(const fs::path&)> hook) { DeleteWalkHook() = std::move(hook); }
 
 }  // namespace Vorlinde::Platform

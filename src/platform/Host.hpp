@@ -1,5 +1,6 @@
 // A small application host: runs one worker on its own thread and ends when the worker, or
-// Ctrl+C (SIGINT, SIGTERM), asks the application to stop.
+// Ctrl+C (SIGINT, SIGTERM), asks the application to stop. A signal also asks the file
+// operations to stop at their next safe point (see StopRequest.hpp).
 #pragma once
 
 #include <chrono>
@@ -28,9 +29,11 @@ class Host {
   using Worker = std::function<void(ApplicationLifetime&)>;
 
   // Starts `worker` on its own thread and blocks until a stop is requested; then waits for the
-  // worker to finish, at most `shutdownTimeout`. Returns normally after a normal stop. A
-  // worker still busy after the timeout is abandoned: the process ends at once with status 0.
-  void Run(const Worker& worker, std::chrono::milliseconds shutdownTimeout = std::chrono::seconds(5));
+  // worker to finish, at most `shutdownTimeout`. Returns the exit status: 0 after a stop the
+  // worker asked for, 128 plus the signal's number (130, 143) after one a signal asked for. A
+  // worker still busy after the timeout is abandoned: the temporary files it was writing are
+  // removed and the process ends at once with that status.
+  int Run(const Worker& worker, std::chrono::milliseconds shutdownTimeout = std::chrono::seconds(5));
 
   ApplicationLifetime& Lifetime() { return Lifetime_; }
 

@@ -9,6 +9,8 @@
 
 #include "platform/Console.hpp"
 #include "platform/Host.hpp"
+#include "platform/StopRequest.hpp"
+#include "platform/TemporaryFile.hpp"
 
 namespace Vorlinde::Platform {
 
@@ -48,7 +50,7 @@ bool ApplicationLifetime::WaitFor(std::chrono::milliseconds duration) const {
   return !Changed_.wait_for(lock, duration, [this] { return Stopping_; });
 }
 
-void Host::Run(const Worker& worker, std::chrono::milliseconds shutdownTimeout) {
+int Host::Run(const Worker& worker, std::chrono::milliseconds shutdownTimeout) {
   // Blocked before the worker starts, so that it inherits the mask and only this thread
   // takes Ctrl+C.
   const sigset_t signals = StopSignals();
@@ -67,20 +69,26 @@ void Host::Run(const Worker& worker, std::chrono::milliseconds shutdownTimeout) 
   const timespec poll{0, 50'000'000};
   while (!Lifetime_.IsStopping()) {
     siginfo_t info;
-    if (sigtimedwait(&signals, &info, &poll) > 0) Lifetime_.StopApplication();
+    const int signal = sigtimedwait(&signals, &info, &poll);
+    if (signal > 0) {
+      RequestStop(signal);
+      Lifetime_.StopApplication();
+    }
   }
+  const int status = StopSignal() == 0 ? 0 : 128 + StopSignal();
 
   std::unique_lock lock(state->Mutex);
   if (state->Finished.wait_for(lock, shutdownTimeout, [&] { return state->Done; })) {
     lock.unlock();
     thread.join();
-    return;
+    return status;
   }
   // The worker is blocked (waiting for a key, say) and cannot be interrupted safely.
+  RemoveLiveTemporaryFiles();
   RestoreTerminal();
   std::cout.flush();
   std::fflush(nullptr);
-  std::_Exit(0);
+  std::_Exit(status);
 }
 
 }  // namespace Vorlinde::Platform

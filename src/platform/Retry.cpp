@@ -3,6 +3,8 @@
 #include <exception>
 #include <thread>
 
+#include "platform/StopRequest.hpp"
+
 namespace Vorlinde::Platform {
 
 bool TryRepeatedly(int attempts, std::chrono::milliseconds pause, const std::function<void()>& action) {
@@ -10,6 +12,8 @@ bool TryRepeatedly(int attempts, std::chrono::milliseconds pause, const std::fun
     try {
       action();
       return true;
+    } catch (const RunStopped&) {
+      throw;
     } catch (const std::exception&) {
       if (attempt < attempts) std::this_thread::sleep_for(pause);
     }

@@ -35,10 +35,12 @@ std::string JoinLines(const std::vector<std::string>& lines);
 std::string TerminateLines(const std::vector<std::string>& lines);
 
 // Writes `text` into the file in place (created when missing, else truncated), so the file
-// keeps its identity and creation time. Raises naming the file.
+// keeps its identity and creation time. Raises naming the file, also when it is a symbolic link
+// (which is never written through).
 void WriteAllText(const std::filesystem::path& file, std::string_view text);
-// Writes `text` under a temporary name beside `file` and renames it into place once complete,
-// replacing any file of that name; a failure leaves the old file as it was.
+// Writes `text` under a temporary name beside `file` and renames it into place once complete
+// and flushed, replacing any file (or link) of that name; a failure leaves the old file as it
+// was. A new file gets the permissions the file-creation mask leaves, a replaced one keeps its.
 void ReplaceFile(const std::filesystem::path& file, std::string_view text);
 
 }  // namespace Vorlinde::Platform

@@ -5,13 +5,17 @@
 #include <unistd.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdlib>
+#include <ctime>
 #include <optional>
-#include <unordered_map>
 
 #include "platform/Error.hpp"
 #include "platform/FileSystem.hpp"
+#include "platform/StopRequest.hpp"
+#include "platform/SystemCall.hpp"
+#include "platform/TemporaryFile.hpp"
+#include "platform/Unicode.hpp"
 
 namespace Vorlinde::Platform {
 
@@ -40,12 +44,11 @@ zip* OpenArchive(const fs::path& archive, int flags) {
   return handle;
 }
 
-void FlushToDisk(const fs::path& path, bool isDirectory) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | (isDirectory ? O_DIRECTORY : 0));
-  if (fd < 0) ThrowSystemError(errno, "Could not open", path);
-  const int failure = fsync(fd) == 0 ? 0 : errno;
-  close(fd);
-  if (failure != 0) ThrowSystemError(failure, "Could not flush to disk", path);
+void FlushFolderOf(const fs::path& file) {
+  const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+  const UniqueFd fd(SystemCall::Open(folder.c_str(), O_RDONLY | O_DIRECTORY));
+  if (!fd.IsOpen()) ThrowSystemError(errno, "Could not open", folder);
+  if (SystemCall::Fsync(fd.Get()) != 0) ThrowSystemError(errno, "Could not flush to disk", folder);
 }
 
 // The mode a newly created file gets from the process's file-creation mask.
@@ -53,6 +56,120 @@ mode_t NewFileMode() {
   const mode_t mask = umask(0);
   umask(mask);
   return 0666 & ~mask;
+}
+
+// An entry's date cannot lie before 1980-01-01 00:00 local time; an earlier file is dated
+// with that moment rather than 1980 with its own month, day and time.
+time_t EarliestEntryTime() {
+  std::tm first{};
+  first.tm_year = 80;
+  first.tm_mon = 0;
+  first.tm_mday = 1;
+  first.tm_isdst = -1;
+  return std::mktime(&first);
+}
+
+// Names that are not UTF-8 go in as the bytes they are, without the UTF-8 flag.
+zip_flags_t NameEncoding(std::string_view name) { return IsValidUtf8(name) ? ZIP_FL_ENC_UTF_8 : ZIP_FL_ENC_RAW; }
+
+// The archive as libzip reads and writes it: the existing archive (none for a new one) is read
+// from its descriptor, the new one written to a temporary file through the platform's write
+// calls, so that nothing but `Commit` puts it at the archive's name.
+struct ArchiveFile {
+  int ReadFd = -1;   // the existing archive, or -1
+  int WriteFd = -1;  // the temporary file
+  int WriteErrno = 0;
+  zip_error_t ArchiveError{};
+
+  zip_int64_t Fail(int code, int errnum) {
+    zip_error_set(&ArchiveError, code, errnum);
+    return -1;
+  }
+
+  zip_int64_t Seek(int fd, void* data, zip_uint64_t length) {
+    auto* args = ZIP_SOURCE_GET_ARGS(zip_source_args_seek_t, data, length, &ArchiveError);
+    if (args == nullptr) return -1;
+    if (fd < 0) return args->offset == 0 ? 0 : Fail(ZIP_ER_SEEK, EINVAL);
+    if (lseek(fd, static_cast<off_t>(args->offset), args->whence) < 0) return Fail(ZIP_ER_SEEK, errno);
+    return 0;
+  }
+
+  static zip_int64_t Tell(int fd) { return fd < 0 ? 0 : static_cast<zip_int64_t>(lseek(fd, 0, SEEK_CUR)); }
+
+  zip_int64_t Read(void* data, zip_uint64_t length) {
+    if (ReadFd < 0) return 0;
+    const ssize_t got = SystemCall::Read(ReadFd, data, length);
+    return got < 0 ? Fail(ZIP_ER_READ, errno) : got;
+  }
+
+  zip_int64_t Write(const void* data, zip_uint64_t length) {
+    const auto* bytes = static_cast<const char*>(data);
+    for (zip_uint64_t written = 0; written < length;) {
+      const ssize_t put = SystemCall::Write(WriteFd, bytes + written, length - written);
+      if (put < 0) {
+        WriteErrno = errno;
+        return Fail(ZIP_ER_WRITE, errno);
+      }
+      written += static_cast<zip_uint64_t>(put);
+    }
+    return static_cast<zip_int64_t>(length);
+  }
+
+  zip_int64_t Stat(void* data, zip_uint64_t length) {
+    zip_stat_t* stat = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, length, &ArchiveError);
+    if (stat == nullptr) return -1;
+    zip_stat_init(stat);
+    struct stat info {};
+    if (ReadFd >= 0 && fstat(ReadFd, &info) != 0) return Fail(ZIP_ER_READ, errno);
+    stat->size = static_cast<zip_uint64_t>(info.st_size);
+    stat->mtime = info.st_mtime;
+    stat->valid |= ZIP_STAT_SIZE | ZIP_STAT_MTIME;
+    return sizeof(zip_stat_t);
+  }
+};
+
+zip_int64_t ArchiveFileCallback(void* userdata, void* data, zip_uint64_t length, zip_source_cmd_t command) {
+  auto* file = static_cast<ArchiveFile*>(userdata);
+  switch (command) {
+    case ZIP_SOURCE_OPEN:
+      return file->ReadFd < 0 || lseek(file->ReadFd, 0, SEEK_SET) == 0 ? 0 : file->Fail(ZIP_ER_SEEK, errno);
+    case ZIP_SOURCE_READ:
+      return file->Read(data, length);
+    case ZIP_SOURCE_CLOSE:
+      return 0;
+    case ZIP_SOURCE_STAT:
+      return file->Stat(data, length);
+    case ZIP_SOURCE_SEEK:
+      return file->Seek(file->ReadFd, data, length);
+    case ZIP_SOURCE_TELL:
+      return ArchiveFile::Tell(file->ReadFd);
+    case ZIP_SOURCE_BEGIN_WRITE:
+      return 0;
+    case ZIP_SOURCE_WRITE:
+      return file->Write(data, length);
+    case ZIP_SOURCE_SEEK_WRITE:
+      return file->Seek(file->WriteFd, data, length);
+    case ZIP_SOURCE_TELL_WRITE:
+      return ArchiveFile::Tell(file->WriteFd);
+    case ZIP_SOURCE_COMMIT_WRITE:
+      return 0;  // flushed and put in place by Commit
+    case ZIP_SOURCE_ROLLBACK_WRITE:
+      return ftruncate(file->WriteFd, 0) == 0 ? 0 : file->Fail(ZIP_ER_WRITE, errno);
+    case ZIP_SOURCE_REMOVE:
+      return 0;
+    case ZIP_SOURCE_ERROR:
+      return zip_error_to_data(&file->ArchiveError, data, length);
+    case ZIP_SOURCE_FREE:
+      return 0;  // owned by the writer
+    case ZIP_SOURCE_SUPPORTS:
+      return zip_source_make_command_bitmap(
+          ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT, ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL,
+          ZIP_SOURCE_BEGIN_WRITE, ZIP_SOURCE_WRITE, ZIP_SOURCE_SEEK_WRITE, ZIP_SOURCE_TELL_WRITE,
+          ZIP_SOURCE_COMMIT_WRITE, ZIP_SOURCE_ROLLBACK_WRITE, ZIP_SOURCE_REMOVE, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+    default:
+      zip_error_set(&file->ArchiveError, ZIP_ER_OPNOTSUPP, 0);
+      return -1;
+  }
 }
 
 // The first file that could not be read while the archive was written, with why.
@@ -64,7 +181,11 @@ struct ReadFailure {
 struct AddedEntry {
   std::string Name;
   bool IsDirectory = false;
+  zip_uint64_t Index = 0;
   std::uint64_t BytesRead = 0;
+  fs::path File;
+  FileIdentity Identity{};
+  bool ChangedWhileRead = false;
 };
 
 // Feeds one file to libzip. The file is opened only when libzip writes its entry, so an archive
@@ -72,7 +193,7 @@ struct AddedEntry {
 struct FileSource {
   fs::path File;
   struct stat Info {};
-  int Fd = -1;
+  UniqueFd Fd;
   AddedEntry* Entry = nullptr;
   std::optional<ReadFailure>* Failure = nullptr;
   zip_error_t ArchiveError{};
@@ -84,23 +205,30 @@ struct FileSource {
   }
 
   zip_int64_t Open() {
-    Fd = open(File.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (Fd < 0) return Fail(errno);
+    Fd = UniqueFd(SystemCall::Open(File.c_str(), O_RDONLY | O_NOFOLLOW));
+    if (!Fd.IsOpen()) return Fail(errno);
+    struct stat opened {};
+    if (fstat(Fd.Get(), &opened) != 0) return Fail(errno);
+    Entry->Identity = IdentityOf(opened);
     Entry->BytesRead = 0;
     return 0;
   }
 
   zip_int64_t Read(void* data, zip_uint64_t length) {
-    ssize_t got;
-    do got = read(Fd, data, length); while (got < 0 && errno == EINTR);
+    const ssize_t got = SystemCall::Read(Fd.Get(), data, length);
     if (got < 0) return Fail(errno);
     Entry->BytesRead += static_cast<std::uint64_t>(got);
     return got;
   }
 
+  // A file written to while it was read is packed as read, but marked so that it is not deleted.
   void Close() {
-    if (Fd >= 0) close(Fd);
-    Fd = -1;
+    if (!Fd.IsOpen()) return;
+    struct stat closed {};
+    if (fstat(Fd.Get(), &closed) != 0 || IdentityOf(closed) != Entry->Identity || Entry->BytesRead != Entry->Identity.Size) {
+      Entry->ChangedWhileRead = true;
+    }
+    Fd.Reset();
   }
 
   zip_int64_t Stat(void* data, zip_uint64_t length) {
@@ -108,7 +236,7 @@ struct FileSource {
     if (stat == nullptr) return -1;
     zip_stat_init(stat);
     stat->size = static_cast<zip_uint64_t>(Info.st_size);
-    stat->mtime = Info.st_mtime;
+    stat->mtime = std::max(Info.st_mtime, EarliestEntryTime());
     stat->valid |= ZIP_STAT_SIZE | ZIP_STAT_MTIME;
     return sizeof(zip_stat_t);
   }
@@ -164,64 +292,92 @@ std::vector<ZipEntryInfo> ZipReader::Entries() const {
 }
 
 struct ZipWriter::State {
-  fs::path WrittenPath;  // the temporary file of a new archive, else the archive itself
+  std::optional<TemporaryFile> Written;  // the new form of the archive until Commit puts it in place
+  UniqueFd Original;                     // the archive being updated
+  ArchiveFile File;
   zip* Archive = nullptr;
-  bool IsNew = false;
+  bool Replaces = false;
   std::vector<std::unique_ptr<AddedEntry>> Added;
   std::optional<ReadFailure> Failure;
+  std::vector<PackedFile> Packed;
 
-  // Leaves every file as it was before the writer started, but for an archive already in place.
+  // Leaves every file as it was before the writer started.
   void Abandon() {
     if (Archive != nullptr) zip_discard(Archive);
     Archive = nullptr;
-    if (IsNew) unlink(WrittenPath.c_str());
-    IsNew = false;
+    Written.reset();
   }
-  ~State() { Abandon(); }
+  ~State() {
+    Abandon();
+    zip_error_fini(&File.ArchiveError);
+  }
 };
 
-ZipWriter::ZipWriter(fs::path path, fs::path writtenPath, zip* archive, bool isNew)
-    : Path_(std::move(path)), State_(std::make_unique<State>()) {
-  State_->WrittenPath = std::move(writtenPath);
-  State_->Archive = archive;
-  State_->IsNew = isNew;
-}
+ZipWriter::ZipWriter(fs::path path, std::unique_ptr<State> state) : Path_(std::move(path)), State_(std::move(state)) {}
 
 ZipWriter::ZipWriter(ZipWriter&&) noexcept = default;
 ZipWriter& ZipWriter::operator=(ZipWriter&&) noexcept = default;
 ZipWriter::~ZipWriter() = default;
 
-ZipWriter ZipWriter::Create(const fs::path& archive) {
-  std::string pattern = archive.string() + ".tmp-XXXXXX";
-  const int fd = mkstemp(pattern.data());
-  if (fd < 0) ThrowSystemError(errno, "Could not create a temporary archive beside", archive);
-  close(fd);
-  const fs::path temporary = pattern;
-  try {
-    return ZipWriter(archive, temporary, OpenArchive(temporary, ZIP_CREATE | ZIP_TRUNCATE), true);
-  } catch (...) {
-    unlink(temporary.c_str());
-    throw;
+ZipWriter ZipWriter::Open(const fs::path& archive, bool update) {
+  StopIfRequested();
+  auto state = std::make_unique<State>();
+  zip_error_init(&state->File.ArchiveError);
+  if (update) {
+    state->Original = UniqueFd(SystemCall::Open(archive.c_str(), O_RDONLY | O_NOFOLLOW));
+    if (!state->Original.IsOpen()) ThrowSystemError(errno, "Could not open", archive);
+    state->File.ReadFd = state->Original.Get();
+    state->Replaces = true;
   }
+  state->Written.emplace(archive);
+  state->File.WriteFd = state->Written->Fd().Get();
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* source = zip_source_function_create(ArchiveFileCallback, &state->File, &error);
+  if (source != nullptr) {
+    state->Archive = zip_open_from_source(source, update ? 0 : ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (state->Archive == nullptr) zip_source_free(source);
+  }
+  if (state->Archive == nullptr) {
+    const std::string reason = zip_error_strerror(&error);
+    zip_error_fini(&error);
+    throw Error(ErrorKind::InputOutput, "'" + archive.string() + "' is not a readable zip archive: " + reason);
+  }
+  zip_error_fini(&error);
+  return ZipWriter(archive, std::move(state));
 }
 
-ZipWriter ZipWriter::Update(const fs::path& archive) {
-  return ZipWriter(archive, archive, OpenArchive(archive, 0), false);
+ZipWriter ZipWriter::Create(const fs::path& archive) { return Open(archive, false); }
+
+ZipWriter ZipWriter::Update(const fs::path& archive) { return Open(archive, true); }
+
+bool ZipWriter::HoldsEntry(std::string_view name) const {
+  const std::string entryName(name);
+  return zip_name_locate(State_->Archive, entryName.c_str(),
+                         NameEncoding(name) == ZIP_FL_ENC_RAW ? ZIP_FL_ENC_RAW : 0) >= 0;
 }
 
-void ZipWriter::AddDirectory(std::string_view name) {
+void ZipWriter::AddDirectory(std::string_view name, const fs::path& folder) {
   const std::string entryName = std::string(name) + "/";
-  if (zip_name_locate(State_->Archive, entryName.c_str(), 0) >= 0) return;
-  if (zip_dir_add(State_->Archive, entryName.c_str(), ZIP_FL_ENC_UTF_8) < 0) {
+  if (HoldsEntry(entryName)) return;
+  const zip_int64_t index = zip_dir_add(State_->Archive, entryName.c_str(), NameEncoding(entryName));
+  if (index < 0) {
     throw Error(ErrorKind::InputOutput, "Could not add the folder entry '" + entryName + "' to '" +
                                             Path_.string() + "': " + zip_strerror(State_->Archive));
   }
-  State_->Added.push_back(std::make_unique<AddedEntry>(AddedEntry{entryName, true, 0}));
+  struct stat info {};
+  if (!folder.empty() && lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+    zip_file_set_external_attributes(State_->Archive, static_cast<zip_uint64_t>(index), 0, ZIP_OPSYS_UNIX,
+                                     static_cast<zip_uint32_t>(info.st_mode & 0xFFFF) << 16);
+  }
+  State_->Added.push_back(
+      std::make_unique<AddedEntry>(AddedEntry{entryName, true, static_cast<zip_uint64_t>(index), 0, {}, {}, false}));
 }
 
 void ZipWriter::AddFile(std::string_view name, const fs::path& file) {
+  StopIfRequested();
   const std::string entryName(name);
-  if (zip_name_locate(State_->Archive, entryName.c_str(), 0) >= 0) {
+  if (HoldsEntry(entryName)) {
     throw Error(ErrorKind::DuplicateKey,
                 "The archive '" + Path_.string() + "' already holds an entry '" + entryName + "'.");
   }
@@ -231,7 +387,8 @@ void ZipWriter::AddFile(std::string_view name, const fs::path& file) {
   if (!S_ISREG(source->Info.st_mode)) {
     throw Error(ErrorKind::InputOutput, "'" + file.string() + "' is not a regular file and is not packed.");
   }
-  auto added = std::make_unique<AddedEntry>(AddedEntry{entryName, false, 0});
+  const auto mode = static_cast<zip_uint32_t>(source->Info.st_mode & 0xFFFF);
+  auto added = std::make_unique<AddedEntry>(AddedEntry{entryName, false, 0, 0, file, {}, false});
   source->Entry = added.get();
   source->Failure = &State_->Failure;
   zip_error_init(&source->ArchiveError);
@@ -243,17 +400,19 @@ void ZipWriter::AddFile(std::string_view name, const fs::path& file) {
     delete owned;
     throw Error(ErrorKind::InputOutput, "Could not pack '" + file.string() + "': " + zip_strerror(State_->Archive));
   }
-  const zip_int64_t index = zip_file_add(State_->Archive, entryName.c_str(), zipSource, ZIP_FL_ENC_UTF_8);
+  const zip_int64_t index = zip_file_add(State_->Archive, entryName.c_str(), zipSource, NameEncoding(entryName));
   if (index < 0) {
     zip_source_free(zipSource);
-    throw Error(ErrorKind::InputOutput, "Could not add '" + entryName + "' to '" + Path_.string() + "': " +
-                                            zip_strerror(State_->Archive));
+    throw Error(ErrorKind::NotSupported, "The name of '" + file.string() + "' cannot be stored in '" + Path_.string() +
+                                             "': " + zip_strerror(State_->Archive));
   }
-  if (zip_set_file_compression(State_->Archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE,
-                               kDefaultCompressionLevel) != 0) {
-    throw Error(ErrorKind::InputOutput, "Could not set the compression of '" + entryName + "' in '" +
-                                            Path_.string() + "': " + zip_strerror(State_->Archive));
+  const auto at = static_cast<zip_uint64_t>(index);
+  if (zip_set_file_compression(State_->Archive, at, ZIP_CM_DEFLATE, kDefaultCompressionLevel) != 0 ||
+      zip_file_set_external_attributes(State_->Archive, at, 0, ZIP_OPSYS_UNIX, mode << 16) != 0) {
+    throw Error(ErrorKind::InputOutput, "Could not set the attributes of '" + entryName + "' in '" + Path_.string() +
+                                            "': " + zip_strerror(State_->Archive));
   }
+  added->Index = at;
   State_->Added.push_back(std::move(added));
 }
 
@@ -266,41 +425,82 @@ void ZipWriter::Commit() {
   }
 }
 
+const std::vector<PackedFile>& ZipWriter::PackedFiles() const { return State_->Packed; }
+
+namespace {
+
+// Reads the whole entry to its end, which checks its CRC; the number of bytes it holds, or
+// nothing when it cannot be read whole.
+std::optional<std::uint64_t> ReadEntry(zip* reader, zip_uint64_t index, std::vector<char>& buffer) {
+  zip_file_t* content = zip_fopen_index(reader, index, 0);
+  if (content == nullptr) return std::nullopt;
+  std::uint64_t total = 0;
+  zip_int64_t got;
+  while ((got = zip_fread(content, buffer.data(), buffer.size())) > 0) total += static_cast<std::uint64_t>(got);
+  zip_fclose(content);
+  if (got < 0) return std::nullopt;
+  return total;
+}
+
+// Reads every entry back from the archive on disk, those an update kept included: only what
+// the archive holds counts as packed, and an update must not spoil what it held before.
+void ReadBack(const fs::path& written, const fs::path& archive, const std::vector<std::unique_ptr<AddedEntry>>& added) {
+  zip* reader = OpenArchive(written, ZIP_RDONLY | ZIP_CHECKCONS);
+  const auto fail = [&](const std::string& entry) {
+    zip_discard(reader);
+    throw Error(ErrorKind::InputOutput,
+                "The archive '" + archive.string() + "' does not hold '" + entry + "' as it was written.");
+  };
+  std::vector<char> buffer(1 << 16);
+  std::vector<std::optional<std::uint64_t>> sizes(static_cast<std::size_t>(zip_get_num_entries(reader, 0)));
+  for (std::size_t index = 0; index < sizes.size(); ++index) {
+    sizes[index] = ReadEntry(reader, index, buffer);
+    if (!sizes[index]) {
+      const char* name = zip_get_name(reader, index, ZIP_FL_ENC_RAW);
+      fail(name == nullptr ? "entry " + std::to_string(index) : std::string(name));
+    }
+  }
+  for (const auto& entry : added) {
+    const char* name = entry->Index < sizes.size() ? zip_get_name(reader, entry->Index, ZIP_FL_ENC_RAW) : nullptr;
+    if (name == nullptr || entry->Name != name) fail(entry->Name);
+    if (!entry->IsDirectory && *sizes[entry->Index] != entry->BytesRead) fail(entry->Name);
+  }
+  zip_discard(reader);
+}
+
+}  // namespace
+
 void ZipWriter::WriteAndVerify() {
   State& state = *State_;
   if (state.Added.empty()) throw Error(ErrorKind::Plain, "The archive '" + Path_.string() + "' would be empty.");
   if (zip_close(state.Archive) != 0) {
     const std::string reason = zip_strerror(state.Archive);
     if (state.Failure) ThrowSystemError(state.Failure->Errno, "Could not read the file to pack", state.Failure->File);
+    if (state.File.WriteErrno != 0) ThrowSystemError(state.File.WriteErrno, "Could not write the archive", Path_);
     throw Error(ErrorKind::InputOutput, "Could not write the archive '" + Path_.string() + "': " + reason);
   }
   state.Archive = nullptr;
-  FlushToDisk(state.WrittenPath, false);
-  if (state.IsNew) {
-    if (chmod(state.WrittenPath.c_str(), NewFileMode()) != 0) {
-      ThrowSystemError(errno, "Could not set the access rights of", state.WrittenPath);
-    }
-    Move(state.WrittenPath, Path_);
-    state.IsNew = false;  // the temporary name is gone; nothing is left to remove
-  }
-  FlushToDisk(Path_.parent_path().empty() ? fs::path(".") : Path_.parent_path(), true);
+  TemporaryFile& written = *state.Written;
+  struct stat original {};
+  const mode_t mode =
+      state.Replaces && fstat(state.Original.Get(), &original) == 0 ? (original.st_mode & 07777) : NewFileMode();
+  if (fchmod(written.Fd().Get(), mode) != 0) ThrowSystemError(errno, "Could not set the access rights of", Path_);
+  if (SystemCall::Fsync(written.Fd().Get()) != 0) ThrowSystemError(errno, "Could not flush to disk", Path_);
+  written.Fd().Close(Path_);
+  ReadBack(written.Path(), Path_, state.Added);
 
-  // Read back through the central directory and every local header before anyone deletes the
-  // files: only what the archive on disk holds counts as packed.
-  zip* written = OpenArchive(Path_, ZIP_RDONLY | ZIP_CHECKCONS);
-  std::unordered_map<std::string, std::uint64_t> sizes;
-  const zip_int64_t count = zip_get_num_entries(written, 0);
-  for (zip_int64_t index = 0; index < count; ++index) {
-    zip_stat_t stat;
-    if (zip_stat_index(written, static_cast<zip_uint64_t>(index), 0, &stat) == 0) sizes[stat.name] = stat.size;
+  // An update replaces the archive it read, which stays as it was until this rename; a new
+  // archive never replaces a file that took its name meanwhile.
+  if (SystemCall::Rename(AT_FDCWD, written.Path().c_str(), AT_FDCWD, Path_.c_str(),
+                         state.Replaces ? 0 : RENAME_NOREPLACE) != 0) {
+    if (errno == EEXIST) throw Error(ErrorKind::InputOutput, "The file '" + Path_.string() + "' already exists.");
+    ThrowSystemError(errno, "Could not put in place the archive", Path_);
   }
-  zip_discard(written);
-  for (const auto& added : state.Added) {
-    const auto found = sizes.find(added->Name);
-    if (found == sizes.end() || (!added->IsDirectory && found->second != added->BytesRead)) {
-      throw Error(ErrorKind::InputOutput,
-                  "The archive '" + Path_.string() + "' does not hold '" + added->Name + "' as it was written.");
-    }
+  written.Keep();
+  state.Written.reset();
+  FlushFolderOf(Path_);
+  for (const auto& entry : state.Added) {
+    if (!entry->IsDirectory) state.Packed.push_back({entry->File, entry->Identity, entry->ChangedWhileRead});
   }
 }
 

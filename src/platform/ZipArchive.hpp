@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/FileSystem.hpp"
 #include "platform/LocalTime.hpp"
 
 struct zip;
@@ -42,40 +43,57 @@ class ZipReader {
   zip* Archive_;
 };
 
+// A file packed by a committed writer, as it was when it was read.
+struct PackedFile {
+  std::filesystem::path File;
+  FileIdentity Identity;
+  bool ChangedWhileRead;  // its size or time changed during the read: the entry may not match it
+};
+
 // An archive being written. Nothing on disk changes until `Commit`; an abandoned writer leaves
-// every existing file as it was.
+// every existing file as it was. Entries record their files' permission bits; names that are not
+// UTF-8 are stored as their bytes; times before 1980 as 1980-01-01 00:00, the earliest an entry
+// can hold.
 class ZipWriter {
  public:
   // A new archive for `archive`, written under a temporary name in the same folder and moved
   // to `archive` by `Commit`, which never replaces a file that has that name by then.
   static ZipWriter Create(const std::filesystem::path& archive);
-  // The existing archive `archive`, to which entries are added; it is replaced by its
-  // extended form only by `Commit`. Raises an input-output error when it cannot be read.
+  // The existing archive `archive`, to which entries are added; its extended form is written
+  // under a temporary name and replaces it only in `Commit`, once complete. Raises an
+  // input-output error when it cannot be read.
   static ZipWriter Update(const std::filesystem::path& archive);
 
   ZipWriter(ZipWriter&&) noexcept;
   ZipWriter& operator=(ZipWriter&&) noexcept;
   ~ZipWriter();
 
-  // Adds an empty folder entry `name` + "/", unless the archive already holds one.
-  void AddDirectory(std::string_view name);
+  // True when the archive holds an entry of exactly this name.
+  bool HoldsEntry(std::string_view name) const;
+  // Adds an empty folder entry `name` + "/", unless the archive already holds one; with the
+  // permissions of `folder` when one is given.
+  void AddDirectory(std::string_view name, const std::filesystem::path& folder = {});
   // Adds an entry `name` filled from `file` at the default compression level, dated with the
   // file's last-write time. The file is read during `Commit`, never held in memory. Raises a
-  // duplicate-key error when the archive already holds an entry of that name, and an
-  // input-output error when `file` is not a regular file.
+  // duplicate-key error when the archive already holds an entry of that name, an input-output
+  // error when `file` is not a regular file, and a not-supported error when the archive cannot
+  // hold the name.
   void AddFile(std::string_view name, const std::filesystem::path& file);
 
-  // Writes the archive, flushes it to disk, puts it in place and reads it back. Returns
+  // Writes the archive, flushes it to disk, reads it back and puts it in place. Returns
   // normally only when the archive at its path holds every added entry with the bytes read from
   // its file. Raises the read error of the file that could not be packed (naming it), or an
   // input-output error naming the archive; the temporary file is then removed. Call once.
   void Commit();
+  // After `Commit`: the files packed, in the order they were added.
+  const std::vector<PackedFile>& PackedFiles() const;
 
   const std::filesystem::path& Path() const { return Path_; }
 
  private:
   struct State;
-  ZipWriter(std::filesystem::path path, std::filesystem::path writtenPath, zip* archive, bool isNew);
+  ZipWriter(std::filesystem::path path, std::unique_ptr<State> state);
+  static ZipWriter Open(const std::filesystem::path& archive, bool update);
 
   void WriteAndVerify();
 

@@ -1,10 +1,12 @@
 #include "tools/HelperDeleteEmptyDirectories.hpp"
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 
 #include "platform/Error.hpp"
 #include "platform/FileSystem.hpp"
+#include "platform/StopRequest.hpp"
 
 namespace Vorlinde::Helpers::HelperDeleteEmptyDirectories {
 
@@ -33,9 +35,12 @@ struct OldFiles {
 void DeleteOldFiles(const OldFiles& old, const fs::path& folder) {
   for (const fs::path& file : Platform::GetFiles(folder)) {
     if (!old.Matches(file)) continue;
+    // The file judged old is the one deleted: one replaced meanwhile (or reached through a
+    // folder swapped for a link) is left.
+    const Platform::FileIdentity identity = Platform::GetIdentity(file);
     if (Platform::Ticks(Platform::GetLastWriteTime(file)) > old.CutOffTicks) continue;
     try {
-      Platform::DeleteFile(file);
+      Platform::DeleteFileIfUnchanged(file, identity);
     } catch (const Error& error) {
       // A file held open elsewhere is left for a later run; a refusal is the user's to see.
       if (error.Kind() != ErrorKind::InputOutput) throw;
@@ -43,13 +48,19 @@ void DeleteOldFiles(const OldFiles& old, const fs::path& folder) {
   }
 }
 
+// A folder that stays refused keeps the permissions it had.
 void RemoveEmptyFolder(const fs::path& folder) {
   try {
     Platform::DeleteEmptyDirectory(folder);
   } catch (const Error& error) {
     if (error.Kind() != ErrorKind::AccessDenied) throw;
-    Platform::SetAttributesNormal(folder);
-    Platform::DeleteEmptyDirectory(folder);
+    const std::uint32_t permissions = Platform::SetAttributesNormal(folder);
+    try {
+      Platform::DeleteEmptyDirectory(folder);
+    } catch (const Error&) {
+      Platform::SetPermissions(folder, permissions);
+      throw;
+    }
   }
 }
 
@@ -61,7 +72,7 @@ void Sweep(const std::optional<OldFiles>& old, const fs::path& folder, bool& rem
   const std::vector<fs::path> subFolders = Platform::GetDirectories(folder);
   if (old) DeleteOldFiles(*old, folder);
   if (subFolders.empty()) {
-    if (Platform::GetFiles(folder).empty()) {
+    if (Platform::IsEmptyDirectory(folder)) {
       RemoveEmptyFolder(folder);
       removed = true;
     }
@@ -75,10 +86,10 @@ void Sweep(const std::optional<OldFiles>& old, const fs::path& folder, bool& rem
   }
 }
 
-void SweepInPasses(const std::optional<OldFiles>& old, const fs::path& entry) {
+// The chosen folder may be reached through a link; the folders below it are real ones.
+void SweepInPasses(const std::optional<OldFiles>& old, const fs::path& entry, bool isRoot) {
   for (int pass = 1; pass <= kMaximumPasses; ++pass) {
-    std::error_code ignored;
-    if (!fs::is_directory(entry, ignored)) return;
+    if (!(isRoot ? Platform::IsDirectoryBehindLinks(entry) : Platform::IsRealDirectory(entry))) return;
     bool removed = false;
     Sweep(old, entry, removed);
     if (!removed) return;
@@ -101,7 +112,11 @@ class RecursiveDelete {
   void Delete(const fs::path& folder) {
     try {
       Logger_.Information("{directoryName}", folder.filename());
-      Platform::DeleteRecursive(folder);
+      Platform::DeleteRecursive(folder, [this](const fs::path& mountPoint) {
+        Logger_.Warning("<{folder}> is the root of another mount and stays", mountPoint);
+      });
+    } catch (const Platform::RunStopped&) {
+      throw;
     } catch (const std::exception&) {
       Failed_ = true;
     }
@@ -126,7 +141,7 @@ void DeleteOldLogFilesAndDeleteEmptyDirectories(Platform::Logger& logger,
   entries.push_back(root);
   for (const fs::path& entry : entries) {
     logger.Information("{directoryName}", entry.filename());
-    SweepInPasses(old, entry);
+    SweepInPasses(old, entry, entry == root);
   }
 }
 
@@ -144,7 +159,7 @@ void EverythingDeleteRecursive(Platform::Logger& logger, const fs::path& root) {
     logger.Information("Directory name must start with {<rootDirectory>}", root);
     return;
   }
-  if (fs::is_symlink(root)) {
+  if (Platform::IsSymbolicLink(root)) {
     throw Error(ErrorKind::NotSupported,
                 "The folder '" + root.string() + "' is a symbolic link; nothing is deleted through it.");
   }

@@ -55,9 +55,9 @@ std::vector<FindReplacePair> GetFindReplace(const fs::path& tnsNamesOraFile) {
   return pairs;
 }
 
+// The reference file is only read, so a link to it counts.
 bool ReferenceFileExists(const std::optional<fs::path>& file) {
-  std::error_code ignored;
-  return file && !file->empty() && fs::is_regular_file(*file, ignored);
+  return file && !file->empty() && Platform::IsRegularFileBehindLinks(*file);
 }
 
 // Replaces the alias lines of `lines` in place; true when one changed.

@@ -14,6 +14,7 @@
 #include "platform/FileSystem.hpp"
 #include "platform/IntegerText.hpp"
 #include "platform/LocalTime.hpp"
+#include "platform/TemporaryFile.hpp"
 #include "platform/TextFile.hpp"
 #include "platform/Unicode.hpp"
 
@@ -73,7 +74,7 @@ void Read(MergeState& state, const std::string& today, const fs::path& file) {
   // Merged daily logs ("yyyy-MM-dd_key") are never merged again.
   if (Count(stem, u'-') >= 2) return;
   if (Platform::FromUtf16(stem).starts_with(today)) return;
-  if (fs::file_size(file) == 0) state.FilesToMove.push_back(file);
+  if (Platform::GetIdentity(file).Size == 0) state.FilesToMove.push_back(file);
   if (stem.size() < 8) Unfit(file, "no eight characters of date");
   Day& day = state.DayOf(Platform::FromUtf16(stem.substr(0, 8)));
   if (stem.size() < 9) Unfit(file, "nothing after the date");
@@ -127,6 +128,7 @@ void MoveMerged(const fs::path& folder, const std::vector<fs::path>& files) {
 void LogMerge(const fs::path& folder) {
   try {
     const std::string today = TodayText();
+    Platform::RemoveStaleTemporaryFiles(folder);
     MergeState state;
     for (const fs::path& file : Platform::GetFiles(folder, "*.log")) Read(state, today, file);
     if (!state.Key || state.Key->empty()) return;

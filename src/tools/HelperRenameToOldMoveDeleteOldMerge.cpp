@@ -7,6 +7,7 @@
 
 #include "platform/FileSystem.hpp"
 #include "platform/Retry.hpp"
+#include "platform/TemporaryFile.hpp"
 #include "platform/Unicode.hpp"
 
 namespace Vorlinde::Helpers::HelperRenameToOldMoveDeleteOldMerge {
@@ -63,6 +64,8 @@ void RenameToOldMoveDeleteOld(Platform::Logger& logger, const fs::path& folder) 
     logger.Information("<{checkDirectory}> doesn't exist!", checkDirectory);
     return;
   }
+  // Copies an interrupted move across file systems left are no one's files.
+  Platform::RemoveStaleTemporaryFiles(checkDirectory);
   const std::vector<fs::path> moveFiles = Platform::GetFiles(folder);
   logger.Information("<{moveFiles.Length}> to move", moveFiles.size());
   std::vector<fs::path> deleteFiles;

@@ -8,6 +8,7 @@
 #include "platform/Clipboard.hpp"
 #include "platform/Error.hpp"
 #include "platform/FileSystem.hpp"
+#include "platform/TemporaryFile.hpp"
 #include "platform/TextFile.hpp"
 #include "platform/Unicode.hpp"
 
@@ -84,7 +85,8 @@ std::vector<fs::path> ListingOf(const fs::path& folder, Contents contents, Searc
   std::vector<fs::path> entries;
   if (contents != Contents::Files) entries = Platform::GetDirectories(folder, "*", depth);
   if (contents != Contents::Directories) {
-    std::vector<fs::path> files = Platform::GetFiles(folder, "*", depth);
+    // A listing only names entries: links, pipes and devices are named too.
+    std::vector<fs::path> files = Platform::GetFiles(folder, "*", depth, Platform::EntryKinds::All);
     entries.insert(entries.end(), std::make_move_iterator(files.begin()), std::make_move_iterator(files.end()));
   }
   return entries;
@@ -120,7 +122,9 @@ void SaveOrCopyContents(Platform::Logger& logger, const fs::path& folder, Consol
   const std::vector<fs::path> entries = ListingOf(folder, *contents, destination.Depth);
   logger.Information("{TotalSeconds} TotalSeconds", SecondsSince(start));
   if (destination.To == Output::TextFile) {
-    Platform::ReplaceFile(parent / (WordOf(*contents) + ".txt"), TextOf(entries, true));
+    const std::string listing = WordOf(*contents) + ".txt";
+    Platform::RemoveStaleTemporaryFiles(parent, listing);
+    Platform::ReplaceFile(parent / listing, TextOf(entries, true));
     logger.Information("Data written");
   } else {
     Platform::SetClipboardText(TextOf(entries, false));

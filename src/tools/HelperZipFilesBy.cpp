@@ -14,6 +14,8 @@
 #include "platform/Error.hpp"
 #include "platform/LocalTime.hpp"
 #include "platform/Regex.hpp"
+#include "platform/StopRequest.hpp"
+#include "platform/TemporaryFile.hpp"
 #include "platform/Unicode.hpp"
 #include "platform/ZipArchive.hpp"
 #include "tools/HelperDeleteEmptyDirectories.hpp"
@@ -30,12 +32,21 @@ bool EndsWith(std::string_view text, std::string_view suffix) {
   return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
 }
 
-// Only regular files are packed or dated: a symbolic link is not followed, and a device or pipe
-// has no content to archive.
-std::vector<fs::path> RegularFiles(const fs::path& folder, std::string_view pattern, Platform::SearchDepth depth) {
-  std::vector<fs::path> files = Platform::GetFiles(folder, pattern, depth);
-  std::erase_if(files, [](const fs::path& file) { return !Platform::IsRegularFile(file); });
-  return files;
+// Archives an earlier, interrupted run was writing are not the user's: they go before a new run
+// lists the folder.
+void RemoveStaleArchives(Platform::Logger& logger, const fs::path& folder) {
+  for (const fs::path& stale : Platform::RemoveStaleTemporaryFiles(folder)) {
+    logger.Information("<{file}> left by an interrupted run is removed", stale);
+  }
+}
+
+// A packed file is deleted only as it was read: one written to since stays beside its archive.
+void DeletePacked(Platform::Logger& logger, const Platform::ZipWriter& writer) {
+  for (const Platform::PackedFile& packed : writer.PackedFiles()) {
+    if (packed.ChangedWhileRead || !Platform::DeleteFileIfUnchanged(packed.File, packed.Identity)) {
+      logger.Warning("<{file}> changed after it was packed into <{archive}> and stays", packed.File, writer.Path());
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -143,7 +154,7 @@ std::string GroupKey(const WeeklyRun& run, const Platform::LocalDateTime& lastWr
 
 GroupMap GroupDatedFiles(const WeeklyRun& run, const fs::path& folder) {
   GroupMap groups;
-  for (const fs::path& file : RegularFiles(folder, "*", run.Depth)) {
+  for (const fs::path& file : Platform::GetFiles(folder, "*", run.Depth)) {
     if (EndsWith(file.string(), ".zip")) continue;
     const Platform::FileTimes times = Platform::GetTimes(file);
     if (times.Creation > run.Grid.End) continue;
@@ -168,20 +179,31 @@ fs::path FreeArchivePath(const fs::path& target, const std::string& key) {
   }
 }
 
-void PackGroup(const GroupMap::Group& group, const fs::path& archivePath) {
+// A file whose name the archive cannot hold stays where it is; the others are packed.
+void PackGroup(Platform::Logger& logger, const GroupMap::Group& group, const fs::path& archivePath) {
   if (Platform::EntryExists(archivePath)) {
     throw Platform::Error(Platform::ErrorKind::InputOutput, "The file '" + archivePath.string() + "' already exists.");
   }
   Platform::ZipWriter writer = Platform::ZipWriter::Create(archivePath);
-  for (const fs::path& file : group.Files) writer.AddFile(file.filename().string(), file);
+  std::size_t added = 0;
+  for (const fs::path& file : group.Files) {
+    try {
+      writer.AddFile(file.filename().string(), file);
+      ++added;
+    } catch (const Platform::Error& error) {
+      if (error.Kind() != Platform::ErrorKind::NotSupported) throw;
+      logger.Warning("<{file}> stays: {reason}", file, error.Message());
+    }
+  }
+  if (added == 0) return;
   writer.Commit();
-  for (const fs::path& file : group.Files) Platform::DeleteFile(file);
+  DeletePacked(logger, writer);
 }
 
 // Archives named by a known week (a numbered one too) get the week's first grid day.
 bool DateWeekArchives(const WeeklyRun& run, const fs::path& target) {
   bool dated = false;
-  for (const fs::path& archive : RegularFiles(target, "*.zip", Platform::SearchDepth::TopOnly)) {
+  for (const fs::path& archive : Platform::GetFiles(target, "*.zip", Platform::SearchDepth::TopOnly)) {
     std::string name = archive.stem().string();
     std::vector<std::string> parts;
     for (std::size_t start = 0;;) {
@@ -210,9 +232,10 @@ bool ZipFolderByDate(const WeeklyRun& run, const fs::path& folder) {
   const bool zipPathExists = zipPath && Platform::IsRealDirectory(*zipPath);
   const fs::path target = zipPathExists ? *zipPath : folder;
 
+  RemoveStaleArchives(run.Logger, target);
   const GroupMap groups = GroupDatedFiles(run, folder);
   for (const GroupMap::Group& group : groups.Groups()) {
-    PackGroup(group, FreeArchivePath(target, group.Key));
+    PackGroup(run.Logger, group, FreeArchivePath(target, group.Key));
     if (zipPathExists) {
       try {
         Platform::SetLastWriteTime(parent, Platform::Now());
@@ -229,6 +252,8 @@ bool ZipFolderByDate(const WeeklyRun& run, const fs::path& folder) {
     try {
       HelperDeleteEmptyDirectories::DeleteOldLogFilesAndDeleteEmptyDirectories(run.Logger, std::nullopt, std::nullopt,
                                                                                folder);
+    } catch (const Platform::RunStopped&) {
+      throw;
     } catch (const std::exception&) {
       // A folder that could not be removed is only left over, never lost.
     }
@@ -243,7 +268,7 @@ bool ZipFolderByDate(const WeeklyRun& run, const fs::path& folder) {
 constexpr int kDeepestLevel = 5;
 
 void PackShallowestFolders(Platform::Logger& logger, const fs::path& folder, int level) {
-  const std::vector<fs::path> files = RegularFiles(folder, "*", Platform::SearchDepth::TopOnly);
+  const std::vector<fs::path> files = Platform::GetFiles(folder, "*", Platform::SearchDepth::TopOnly);
   if (level == kDeepestLevel) {
     if (files.empty()) throw Platform::Error(Platform::ErrorKind::NotSupported, "Files are too deep!");
     ZipDirectory(logger, folder);
@@ -262,13 +287,36 @@ std::string RelativeName(const fs::path& directory, const fs::path& path) {
   return path.string().substr(directory.string().size() + 1);
 }
 
-void WriteFolderArchive(const fs::path& archivePath, bool update, const fs::path& directory,
-                        const std::vector<fs::path>& folders, const std::vector<fs::path>& files) {
+// The entry name for a file whose name the archive holds already (from an earlier run): " (2)",
+// " (3)" and so on before the extension of its last segment, so that both versions are kept.
+std::string FreeEntryName(const Platform::ZipWriter& writer, const std::string& name) {
+  if (!writer.HoldsEntry(name)) return name;
+  const std::size_t segment = name.rfind('/') == std::string::npos ? 0 : name.rfind('/') + 1;
+  std::size_t dot = name.rfind('.');
+  if (dot == std::string::npos || dot <= segment) dot = name.size();
+  for (int number = 2;; ++number) {
+    std::string candidate = fmt::format("{} ({}){}", name.substr(0, dot), number, name.substr(dot));
+    if (!writer.HoldsEntry(candidate)) return candidate;
+  }
+}
+
+Platform::ZipWriter WriteFolderArchive(Platform::Logger& logger, const fs::path& archivePath, bool update,
+                                       const fs::path& directory, const std::vector<fs::path>& folders,
+                                       const std::vector<fs::path>& files) {
   Platform::ZipWriter writer =
       update ? Platform::ZipWriter::Update(archivePath) : Platform::ZipWriter::Create(archivePath);
-  for (const fs::path& folder : folders) writer.AddDirectory(RelativeName(directory, folder));
-  for (const fs::path& file : files) writer.AddFile(RelativeName(directory, file), file);
+  for (const fs::path& folder : folders) writer.AddDirectory(RelativeName(directory, folder), folder);
+  for (const fs::path& file : files) {
+    const std::string name = RelativeName(directory, file);
+    const std::string entry = FreeEntryName(writer, name);
+    if (entry != name) {
+      logger.Warning("<{file}> goes into <{archive}> as <{entry}>: an entry of its name is there already", file,
+                     archivePath, entry);
+    }
+    writer.AddFile(entry, file);
+  }
   writer.Commit();
+  return writer;
 }
 
 // Removes the packed folder tree, deepest folders first, as far as it is empty once the packed
@@ -276,9 +324,9 @@ void WriteFolderArchive(const fs::path& archivePath, bool update, const fs::path
 void RemovePackedTree(Platform::Logger& logger, const fs::path& directory, const std::vector<fs::path>& folders,
                       const fs::path& archivePath) {
   for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder) {
-    if (Platform::GetEntries(*folder).empty()) Platform::DeleteEmptyDirectory(*folder);
+    if (Platform::IsEmptyDirectory(*folder)) Platform::DeleteEmptyDirectory(*folder);
   }
-  if (Platform::GetEntries(directory).empty()) {
+  if (Platform::IsEmptyDirectory(directory)) {
     Platform::DeleteEmptyDirectory(directory);
   } else {
     logger.Information("<{directory}> keeps what is not in <{archive}>!", directory, archivePath);
@@ -309,7 +357,7 @@ bool SetLastWriteTimeWhenItDiffers(const fs::path& file, Timestamp time) {
 
 bool DateFilesMatching(const fs::path& folder, const std::string& pattern, Timestamp time) {
   bool changed = false;
-  for (const fs::path& file : RegularFiles(folder, pattern, Platform::SearchDepth::TopOnly)) {
+  for (const fs::path& file : Platform::GetFiles(folder, pattern, Platform::SearchDepth::TopOnly)) {
     changed = SetLastWriteTimeWhenItDiffers(file, time) || changed;
   }
   return changed;
@@ -350,24 +398,29 @@ void ZipFilesByDirectoryWithFile(Platform::Logger& logger, const fs::path& sourc
 void ZipDirectory(Platform::Logger& logger, const fs::path& directory) {
   logger.Information("{directory}", directory);
   const fs::path archivePath = directory.string() + ".zip";
-  const std::vector<fs::path> files = RegularFiles(directory, "*", Platform::SearchDepth::AllLevels);
+  const std::vector<fs::path> files = Platform::GetFiles(directory, "*", Platform::SearchDepth::AllLevels);
   const std::vector<fs::path> folders = Platform::GetDirectories(directory, "*", Platform::SearchDepth::AllLevels);
-  try {
-    WriteFolderArchive(archivePath, Platform::EntryExists(archivePath), directory, folders, files);
-  } catch (const Platform::Error&) {
-    // A second try starts a new archive, which must not be made over one that is there: the
-    // archive of an earlier run may hold the only copy of its files.
-    if (Platform::EntryExists(archivePath)) throw;
-    WriteFolderArchive(archivePath, false, directory, folders, files);
-  }
-  for (const fs::path& file : files) Platform::DeleteFile(file);
+  RemoveStaleArchives(logger, directory.has_parent_path() ? directory.parent_path() : fs::path("."));
+  const auto pack = [&]() -> Platform::ZipWriter {
+    try {
+      return WriteFolderArchive(logger, archivePath, Platform::EntryExists(archivePath), directory, folders, files);
+    } catch (const Platform::Error&) {
+      // A second try starts a new archive, which must not be made over one that is there: the
+      // archive of an earlier run may hold the only copy of its files.
+      if (Platform::EntryExists(archivePath)) throw;
+      return WriteFolderArchive(logger, archivePath, false, directory, folders, files);
+    }
+  };
+  const Platform::ZipWriter writer = pack();
+  DeletePacked(logger, writer);
   RemovePackedTree(logger, directory, folders, archivePath);
 }
 
 bool SetDateFromZipEntry(Platform::Logger& logger, const fs::path& source, Platform::SearchDepth depth) {
   Platform::CreateDirectories(source);
-  const bool nupkg = SetDateFromZipEntry(logger, RegularFiles(source, "*.nupkg", depth), ".nuspec", "icon", "readme");
-  const bool vsix = SetDateFromZipEntry(logger, RegularFiles(source, "*.vsix", depth), ".vsixmanifest", "", "");
+  const bool nupkg =
+      SetDateFromZipEntry(logger, Platform::GetFiles(source, "*.nupkg", depth), ".nuspec", "icon", "readme");
+  const bool vsix = SetDateFromZipEntry(logger, Platform::GetFiles(source, "*.vsix", depth), ".vsixmanifest", "", "");
   return nupkg || vsix;
 }
 

@@ -199,5 +199,18 @@ TEST(KanbanMetadataTest, TheRealBoardGetsItsColumnsAsStatusLines) {
   EXPECT_THAT(index, Not(HasSubstr("\r\n- [")));
 }
 
+// A card that is a link to a note outside the board is passed over like a missing one: the
+// note it names is never rewritten.
+TEST(KanbanMetadataTest, ACardThatIsALinkLeavesTheNoteItNamesAlone) {
+  Board board;
+  const std::string outside = "---\ntype: task\n---\n# Outside\n";
+  WriteFile(board.Root / "outside.md", outside);
+  fs::remove(board.Folder / "tasks/fix-login.md");
+  fs::create_symlink("../../outside.md", board.Folder / "tasks/fix-login.md");
+  RunProgram({board.Folder.string(), "K", "s"});
+  EXPECT_EQ(ReadFile(board.Root / "outside.md"), outside);
+  EXPECT_TRUE(fs::is_symlink(board.Folder / "tasks/fix-login.md"));
+}
+
 }  // namespace
 }  // namespace Vorlinde::Testing

@@ -142,7 +142,7 @@ TEST(MenuTest, CtrlCDuringTheFirstWaitEndsTheRunWithoutATask) {
   TempDir temp;
   fs::create_directories(temp / "empty");
   const auto result = RunProgram({temp.Path().string(), "F", "s"}, {.InterruptAfterMilliseconds = 200});
-  EXPECT_EQ(result.ExitCode, 0);
+  EXPECT_EQ(result.ExitCode, 130);  // as shells report an interrupted program
   EXPECT_EQ(result.Lines(), (std::vector<std::string>{"crit: Test Company"}));
   EXPECT_TRUE(fs::exists(temp / "empty"));
 }

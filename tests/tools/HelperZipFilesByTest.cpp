@@ -110,9 +110,11 @@ TEST_F(ZipTaskTest, FolderArchiveAnExistingArchiveIsNeverMadeAfresh) {
 
   EXPECT_THROW(HelperZipFilesBy::ZipDirectory(Log(), src / "p"), Platform::Error);
   EXPECT_EQ(ReadFile(src / "p.zip"), "not an archive");
-  EXPECT_THROW(HelperZipFilesBy::ZipDirectory(Log(), src / "q"), Platform::Error);
+  // An entry of the same name from an earlier run stays; the new file goes in beside it.
+  HelperZipFilesBy::ZipDirectory(Log(), src / "q");
   EXPECT_EQ(ZipEntryContent(src / "q.zip", "old.txt"), "old content");
-  EXPECT_EQ(Tree(src), (Names{"p.zip", "p/", "p/a.txt", "q.zip", "q/", "q/old.txt"}));
+  EXPECT_EQ(ZipEntryContent(src / "q.zip", "old (2).txt"), "new content");
+  EXPECT_EQ(Tree(src), (Names{"p.zip", "p/", "p/a.txt", "q.zip"}));
 }
 
 TEST_F(ZipTaskTest, FolderArchiveKeepsWhatIsNotInTheArchive) {
