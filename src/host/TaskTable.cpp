@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "genealogy/HelperGenealogicalDataCommunication.hpp"
 #include "notes/HelperKanbanMetadata.hpp"
 #include "notes/HugoCopy.hpp"
 #include "notes/MarkdownWikiLinkVerification.hpp"
@@ -46,6 +47,7 @@ const TaskEntry kTasks[] = {
     {ConsoleKey::D, [](TaskRun& r) { HelperSaveOrCopyContents::SaveOrCopyContents(r.Logger, r.Folder(), ConsoleKey::D); }},
     {ConsoleKey::E, [](TaskRun& r) { HelperDeleteEmptyDirectories::EverythingDeleteRecursive(r.Logger, r.Folder()); }},
     {ConsoleKey::F, [](TaskRun& r) { HelperDeleteEmptyDirectories::DeleteOldLogFilesAndDeleteEmptyDirectories(r.Logger, r.Folder()); }},
+    {ConsoleKey::G, [](TaskRun& r) { HelperGenealogicalDataCommunication::FileSystemToGenealogicalDataCommunication(r.Settings, r.Logger, r.Args); }},
     {ConsoleKey::H, [](TaskRun& r) { HelperHardcodedFileSearchAndSort::HardcodedFileSearchAndSort(r.Logger, r.Folder(), Platform::SearchDepth::TopOnly); }},
     {ConsoleKey::I, [](TaskRun& r) { HelperSaveOrCopyContents::IgnoreCaseAndRenameFilesToLowercase(r.Logger, r.Folder()); }},
     {ConsoleKey::J, [](TaskRun& r) { HelperPackageFilesByDate::SetDateFromJsonEntry(r.Logger, r.Folder(), Platform::SearchDepth::AllLevels); }},

@@ -116,6 +116,8 @@ std::string WriteJson(const JsonValue& value) {
   return out;
 }
 
+void AppendJson(std::string& out, const JsonValue& value, int depth) { AppendValue(out, value, depth); }
+
 std::string QuoteJsonString(std::string_view utf8) {
   std::string out;
   AppendQuoted(out, utf8);

@@ -1,0 +1,127 @@
+#include "genealogy/JsonOutputs.hpp"
+
+#include <fstream>
+
+#include "genealogy/PersonJson.hpp"
+#include "genealogy/TitleTables.hpp"
+#include "platform/Error.hpp"
+#include "platform/FileWriter.hpp"
+#include "platform/IntegerText.hpp"
+#include "platform/JsonReader.hpp"
+#include "platform/JsonWriter.hpp"
+#include "platform/Unicode.hpp"
+
+namespace Vorlinde::Helpers::HelperGenealogicalDataCommunication {
+
+namespace fs = std::filesystem;
+using Platform::JsonValue;
+
+namespace {
+
+JsonValue TextArray(const std::vector<std::string>& texts) {
+  JsonValue array = JsonValue::Array();
+  for (const std::string& text : texts) array.Append(JsonValue::String(text));
+  return array;
+}
+
+// Writes a top-level object or array member by member, so a large file is never whole in memory.
+class StreamedDocument {
+ public:
+  StreamedDocument(const fs::path& file, char open, char close) : Writer_(file), Close_(close) {
+    Out_.push_back(open);
+  }
+
+  void Add(const std::string* name, const JsonValue& value) {
+    Out_ += Count_++ == 0 ? "\r\n  " : ",\r\n  ";
+    if (name != nullptr) {
+      Out_ += Platform::QuoteJsonString(*name);
+      Out_ += ": ";
+    }
+    Platform::AppendJson(Out_, value, 1);
+    if (Out_.size() >= (1 << 20)) {
+      Writer_.Write(Out_);
+      Out_.clear();
+    }
+  }
+
+  void Commit() {
+    if (Count_ > 0) Out_ += "\r\n";
+    Out_.push_back(Close_);
+    Writer_.Write(Out_);
+    Writer_.Commit();
+  }
+
+ private:
+  Platform::FileWriter Writer_;
+  char Close_;
+  std::string Out_;
+  std::size_t Count_ = 0;
+};
+
+void WritePeople(const fs::path& file, const Persons& persons) {
+  StreamedDocument document(file, '{', '}');
+  for (const Models::Person& person : persons.InOrder()) {
+    const std::string name = std::to_string(person.Id());
+    document.Add(&name, Models::ToJson(person));
+  }
+  document.Commit();
+}
+
+void ReadPeopleBack(const fs::path& file) {
+  std::ifstream input(file, std::ios::binary);
+  if (!input) throw Platform::Error(Platform::ErrorKind::InputOutput, "Could not open " + file.string());
+  Platform::ReadJsonObjectMembers(input, file.string(), [&](std::string name, JsonValue value) {
+    const bool decimal = !name.empty() && name.find_first_not_of("-0123456789") == std::string::npos;
+    if (!decimal || !Platform::ParseInteger(name)) {
+      throw Platform::Error(file.string() + ": the member name '" + name + "' is no person id");
+    }
+    Models::PersonFromJson(value, file.string() + ": person " + name);
+  });
+}
+
+void WriteFamilies(const fs::path& file, const std::vector<std::vector<std::string>>& blocks) {
+  StreamedDocument document(file, '[', ']');
+  for (const auto& block : blocks) document.Add(nullptr, TextArray(block));
+  document.Commit();
+}
+
+void WriteTitleTable(const fs::path& file, const TitleTable& table) {
+  StreamedDocument document(file, '{', '}');
+  for (const auto& [key, rows] : table) {
+    JsonValue array = JsonValue::Array();
+    for (const TableRow& row : rows) array.Append(TextArray(row));
+    document.Add(&key, array);
+  }
+  document.Commit();
+}
+
+std::string TitleFileName(char32_t title) {
+  const std::string name = Platform::EncodeUtf8(title) + ".json";
+  if (title == U'/' || title == U'\0') {
+    throw Platform::Error(Platform::ErrorKind::NotSupported,
+                          "The title character '" + name.substr(0, name.size() - 5) +
+                              "' of the setting PersonTitleFilters cannot name a file");
+  }
+  return name;
+}
+
+}  // namespace
+
+void WriteJsonFiles(const Models::AppSettings& settings, const Input& input,
+                    const GenealogicalDataCommunicationCollections& collections, const Persons& persons,
+                    const std::vector<Family>& families) {
+  if (persons.size() != collections.Individuals.size()) {
+    throw Platform::Error(Platform::ErrorKind::NotSupported, "The persons are not as many as the individual records");
+  }
+  std::vector<std::string> titleFiles;
+  for (const char32_t title : settings.PersonTitleFilters()) titleFiles.push_back(TitleFileName(title));
+  const fs::path& folder = input.GenealogicalDataCommunicationDirectory;
+  WritePeople(folder / "people.json", persons);
+  ReadPeopleBack(folder / "people.json");
+  WriteFamilies(folder / "family.json", collections.FamilyGroupLines);
+  for (std::size_t i = 0; i < titleFiles.size(); ++i) {
+    WriteTitleTable(folder / titleFiles[i], GetKeyValuePairs(families, settings.PersonTitleFilters()[i]));
+  }
+}
+
+}  // namespace Vorlinde::Helpers::HelperGenealogicalDataCommunication
