@@ -116,10 +116,23 @@ void ExportPersons(const Input& input, std::int64_t startTicks,
 
 }  // namespace
 
-void ExportFamilies(const Models::AppSettings& settings, const Input& input, const std::vector<Family>& families) {
+void CheckFamilyExport(const Models::AppSettings& settings, const Input& input, const std::vector<Family>& families) {
   if (!input.GenealogicalDataCommunicationFile) return;
   const fs::path root = input.GenealogicalDataCommunicationFile->parent_path();
   for (const Family& family : families) FamilyTargetOf(settings, root, family);
+}
+
+void CheckPersonExport(const Input& input, std::int64_t startTicks,
+                       const std::unordered_map<std::int64_t, std::string>& idToName,
+                       const std::vector<PersonExport>& personExportCollection) {
+  if (!input.Destination) throw Platform::Error(Platform::ErrorKind::NullReference, "Destination");
+  ExportPersons(input, startTicks, idToName, personExportCollection, Platform::Ticks(Platform::Now()), false);
+}
+
+void ExportFamilies(const Models::AppSettings& settings, const Input& input, const std::vector<Family>& families) {
+  CheckFamilyExport(settings, input, families);
+  if (!input.GenealogicalDataCommunicationFile) return;
+  const fs::path root = input.GenealogicalDataCommunicationFile->parent_path();
   for (const Family& family : families) {
     const FamilyTarget target = FamilyTargetOf(settings, root, family);
     Platform::CreateDirectories(target.Folder);

@@ -32,6 +32,13 @@ void ExportFamilies(const Models::AppSettings& settings, const Input& input, con
 void Export(const Input& input, std::int64_t startTicks, const std::unordered_map<std::int64_t, std::string>& idToName,
             const std::vector<PersonExport>& personExportCollection);
 
+// The checks of ExportFamilies and Export alone, writing nothing, so that the task can refuse
+// before either export writes its first file.
+void CheckFamilyExport(const Models::AppSettings& settings, const Input& input, const std::vector<Family>& families);
+void CheckPersonExport(const Input& input, std::int64_t startTicks,
+                       const std::unordered_map<std::int64_t, std::string>& idToName,
+                       const std::vector<PersonExport>& personExportCollection);
+
 // The state folder of a key hour: "Alive-Male-Yes" for 5, ... Raises a not-implemented error
 // whose message is `name` for the hours 8 to 12 and 18 to 23.
 std::string GetHourGroup(std::string_view name, int hour);

@@ -155,7 +155,15 @@ GenealogicalDataCommunicationCollections GetGenealogicalDataCommunicationCollect
   Platform::LineReader reader(*file);
   Splitter splitter(*file, collections);
   std::string line;
-  while (reader.Next(line)) splitter.Take(std::move(line), reader.LineNumber());
+  while (reader.Next(line)) {
+    // GEDCOM text has no NUL characters; they show a UTF-16 file that lacks its byte-order mark.
+    if (line.find('\0') != std::string::npos) {
+      throw Platform::Error(file->string() + " line " + std::to_string(reader.LineNumber()) +
+                            ": the text holds NUL characters (UTF-16 without a byte-order mark?); save the file as "
+                            "UTF-8 (or UTF-16 with a byte-order mark) and run again.");
+    }
+    splitter.Take(std::move(line), reader.LineNumber());
+  }
   splitter.Finish();
   return collections;
 }

@@ -55,6 +55,8 @@ void FileSystemToGenealogicalDataCommunication(const Models::AppSettings& settin
   WriteJsonFiles(settings, input, split, persons, families);
   WriteGenealogicalDataCommunicationCollections(logger, input, split, persons);
   if (input.Destination) {
+    CheckFamilyExport(settings, input, families);
+    CheckPersonExport(input, ticks, collections.IdToName, collections.PersonExportCollection);
     ExportFamilies(settings, input, families);
     Export(input, ticks, collections.IdToName, collections.PersonExportCollection);
   }
