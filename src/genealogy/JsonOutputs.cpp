@@ -32,12 +32,21 @@ class StreamedDocument {
   }
 
   void Add(const std::string* name, const JsonValue& value) {
+    Platform::AppendJson(Start(name), value, 1);
+    FlushWhenFull();
+  }
+
+  // Starts the next element (or the member `name`); its value is appended to the result next.
+  std::string& Start(const std::string* name) {
     Out_ += Count_++ == 0 ? "\r\n  " : ",\r\n  ";
     if (name != nullptr) {
-      Out_ += Platform::QuoteJsonString(*name);
+      Platform::AppendJsonString(Out_, *name);
       Out_ += ": ";
     }
-    Platform::AppendJson(Out_, value, 1);
+    return Out_;
+  }
+
+  void FlushWhenFull() {
     if (Out_.size() >= (1 << 20)) {
       Writer_.Write(Out_);
       Out_.clear();
@@ -62,7 +71,8 @@ void WritePeople(const fs::path& file, const Persons& persons) {
   StreamedDocument document(file, '{', '}');
   for (const Models::Person& person : persons.InOrder()) {
     const std::string name = std::to_string(person.Id());
-    document.Add(&name, Models::ToJson(person));
+    Models::AppendPersonJson(document.Start(&name), person, 1);
+    document.FlushWhenFull();
   }
   document.Commit();
 }

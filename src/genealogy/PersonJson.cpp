@@ -149,7 +149,108 @@ std::optional<Record> EventFromJson(const JsonValue& value, std::string_view whe
   return Record(parts.EventDate, std::move(parts.Note), std::move(parts.Continue));
 }
 
+// Writes one object of the output form member by member.
+class ObjectOut {
+ public:
+  ObjectOut(std::string& out, int depth) : Out_(out), Depth_(depth) { Out_ += '{'; }
+
+  // Starts a member; its value is appended next.
+  std::string& Member(std::string_view name) {
+    if (Count_++ > 0) Out_ += ',';
+    Indent(Out_, Depth_ + 1);
+    Out_ += '"';
+    Out_ += name;
+    Out_ += "\": ";
+    return Out_;
+  }
+  void Text(std::string_view name, const Text& text) {
+    if (text) Platform::AppendJsonString(Member(name), *text);
+  }
+  void List(std::string_view name, const TextList& list) {
+    if (!list) return;
+    std::string& out = Member(name);
+    out += '[';
+    for (std::size_t i = 0; i < list->size(); ++i) {
+      if (i > 0) out += ',';
+      Indent(out, Depth_ + 2);
+      Platform::AppendJsonString(out, (*list)[i]);
+    }
+    if (!list->empty()) Indent(out, Depth_ + 1);
+    out += ']';
+  }
+  void DateMember(const Date& date) {
+    std::string& out = Member("Date");
+    if (date) {
+      Platform::AppendJson(out, JsonValue::Date(*date), 0);
+    } else {
+      out += "null";
+    }
+  }
+  int Depth() const { return Depth_ + 1; }
+  void End() {
+    if (Count_ > 0) Indent(Out_, Depth_);
+    Out_ += '}';
+  }
+
+  static void Indent(std::string& out, int depth) {
+    out += "\r\n";
+    out.append(static_cast<std::size_t>(depth) * 2, ' ');
+  }
+
+ private:
+  std::string& Out_;
+  int Depth_;
+  int Count_ = 0;
+};
+
+void AppendEvent(ObjectOut& object, const Date& date, const Text& note, const TextList& continuation) {
+  object.DateMember(date);
+  object.Text("Note", note);
+  object.List("Continue", continuation);
+}
+
 }  // namespace
+
+void AppendPersonJson(std::string& out, const Person& person, int depth) {
+  ObjectOut object(out, depth);
+  fmt::format_to(std::back_inserter(object.Member("Id")), "{}", person.Id());
+  if (const auto& name = person.Name()) {
+    ObjectOut inner(object.Member("Name"), object.Depth());
+    inner.Text("ForwardSlashFull", name->ForwardSlashFull());
+    inner.Text("Given", name->Given());
+    inner.Text("Sur", name->Sur());
+    inner.Text("Nick", name->Nick());
+    inner.Text("Suffix", name->Suffix());
+    inner.End();
+  }
+  std::string& sex = object.Member("Sex");
+  if (person.Sex()) {
+    Platform::AppendJsonString(sex, Platform::FromUtf16(std::u16string(1, *person.Sex())));
+  } else {
+    sex += "null";
+  }
+  object.Text("UId", person.UId());
+  if (const auto& birth = person.Birth()) {
+    ObjectOut inner(object.Member("Birth"), object.Depth());
+    AppendEvent(inner, birth->Date(), birth->Note(), birth->Continue());
+    inner.End();
+  }
+  object.Text("Title", person.Title());
+  if (const auto& death = person.Death()) {
+    ObjectOut inner(object.Member("Death"), object.Depth());
+    std::string& is = inner.Member("Is");
+    is += death->Is() ? (*death->Is() ? "true" : "false") : "null";
+    AppendEvent(inner, death->Date(), death->Note(), death->Continue());
+    inner.End();
+  }
+  if (const auto& change = person.Change()) {
+    ObjectOut inner(object.Member("Change"), object.Depth());
+    AppendEvent(inner, change->Date(), change->Note(), change->Continue());
+    inner.End();
+  }
+  object.List("Lines", person.Lines());
+  object.End();
+}
 
 JsonValue ToJson(const Name& name) {
   JsonValue object = JsonValue::Object();

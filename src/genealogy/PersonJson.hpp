@@ -17,6 +17,10 @@ Platform::JsonValue ToJson(const Change& change);
 Platform::JsonValue ToJson(const Death& death);
 Platform::JsonValue ToJson(const Person& person);
 
+// Appends `person` in the same form as ToJson gives it, as a value at nesting depth `depth` of an
+// enclosing document, without building the value first (people.json holds every person).
+void AppendPersonJson(std::string& out, const Person& person, int depth);
+
 // A record's text form: its JSON form as a document of its own.
 template <typename Record>
 std::string ToText(const Record& record);

@@ -34,5 +34,7 @@ void AppendJson(std::string& out, const JsonValue& value, int depth);
 
 // `utf8` escaped as above and put between double quotes. Ill-formed UTF-8 is escaped as U+FFFD.
 std::string QuoteJsonString(std::string_view utf8);
+// The same, appended to `out`.
+void AppendJsonString(std::string& out, std::string_view utf8);
 
 }  // namespace Vorlinde::Platform

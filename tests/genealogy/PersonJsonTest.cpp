@@ -3,6 +3,7 @@
 
 #include "genealogy/PersonJson.hpp"
 #include "platform/Error.hpp"
+#include "platform/JsonWriter.hpp"
 
 namespace Vorlinde::Models {
 namespace {
@@ -103,6 +104,27 @@ TEST(PersonJsonTest, ARecordReadBackHasEqualMembersButNewLists) {
   EXPECT_EQ(*read->Birth()->Continue(), *written.Birth()->Continue());
   EXPECT_NE(*read, written);  // the lists are other objects
   EXPECT_EQ(*ReadPerson(ToText(Plain(5))), Plain(5));
+}
+
+TEST(PersonJsonTest, TheStreamedFormIsTheValueForm) {
+  const Person people[] = {
+      Plain(-1),
+      Person(3, Name("A /B/", "A", "B", "N", "Jr"), u'\u00E9', "u\"1",
+             Birth(year{1932} / March / 5, "n", MakeTextList({"x", "caf\xC3\xA9"})), "",
+             Death(false, year{1999} / December / 31, "d", MakeTextList({})),
+             Change(std::nullopt, std::nullopt, nullptr), MakeTextList({"0 @I3@ INDI", "1 SEX \xC3\xA9"})),
+      Person(4, Name(std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt), std::nullopt, std::nullopt,
+             std::nullopt, std::nullopt, Death(std::nullopt, std::nullopt, std::nullopt, nullptr), std::nullopt,
+             MakeTextList({})),
+  };
+  for (const Person& person : people) {
+    for (const int depth : {0, 1, 3}) {
+      std::string streamed, value;
+      AppendPersonJson(streamed, person, depth);
+      Platform::AppendJson(value, ToJson(person), depth);
+      EXPECT_EQ(streamed, value) << person.Id() << " at depth " << depth;
+    }
+  }
 }
 
 }  // namespace
