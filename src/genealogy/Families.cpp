@@ -104,8 +104,8 @@ std::vector<Family> GetFamilyCollection(const std::vector<std::vector<std::strin
         if (key == nullptr) continue;
         if (person->Title()) familyTitle = person->Title();
         titled.erase(relation.Id);
-        rows.push_back({familyTitle, TrimDashes(husband + "-" + wife), std::move(index), *name, person, *key,
-                        relation.LineTwo});
+        rows.push_back(
+            {familyTitle, TrimDashes(husband + "-" + wife), std::move(index), *name, person, *key, relation.LineTwo});
       }
     }
   }

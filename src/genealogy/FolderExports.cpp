@@ -94,7 +94,8 @@ void ExportPersons(const Input& input, std::int64_t startTicks,
         if (write) WriteWhole(folder / (keyFolder + ".pged"), record);
       }
     }
-    const std::optional<std::string> yearGroup = GetYearGroup(std::to_string(static_cast<int>(person.DateTime.Date.year())));
+    const std::optional<std::string> yearGroup =
+        GetYearGroup(std::to_string(static_cast<int>(person.DateTime.Date.year())));
     if (!yearGroup) continue;
     const fs::path folder = input.GenealogicalDataCommunicationDirectory / *yearGroup / hourGroup / name / keyFolder;
     if (write) Platform::CreateDirectories(folder);
@@ -110,7 +111,8 @@ void ExportPersons(const Input& input, std::int64_t startTicks,
     for (const std::string& key : repeated) names += (names.empty() ? "'" : ", '") + key + "'";
     throw Platform::Error(Platform::ErrorKind::NotSupported,
                           "These names with their age text came more than once and were exported for the first "
-                          "person only: " + names);
+                          "person only: " +
+                              names);
   }
 }
 
@@ -150,18 +152,32 @@ void Export(const Input& input, std::int64_t startTicks, const std::unordered_ma
 
 std::string GetHourGroup(std::string_view name, int hour) {
   switch (hour) {
-    case 0: case 1: case 2: return "Unknown-Unknown-Unknown";
-    case 3: return "Alive-Unknown-Yes";
-    case 4: return "Alive-Female-Yes";
-    case 5: return "Alive-Male-Yes";
-    case 6: return "Alive-Female-No";
-    case 7: return "Alive-Male-No";
-    case 13: return "Dead-Unknown-Yes";
-    case 14: return "Dead-Female-Yes";
-    case 15: return "Dead-Male-Yes";
-    case 16: return "Dead-Female-No";
-    case 17: return "Dead-Male-No";
-    default: throw Platform::Error(Platform::ErrorKind::NotImplemented, std::string(name));
+    case 0:
+    case 1:
+    case 2:
+      return "Unknown-Unknown-Unknown";
+    case 3:
+      return "Alive-Unknown-Yes";
+    case 4:
+      return "Alive-Female-Yes";
+    case 5:
+      return "Alive-Male-Yes";
+    case 6:
+      return "Alive-Female-No";
+    case 7:
+      return "Alive-Male-No";
+    case 13:
+      return "Dead-Unknown-Yes";
+    case 14:
+      return "Dead-Female-Yes";
+    case 15:
+      return "Dead-Male-Yes";
+    case 16:
+      return "Dead-Female-No";
+    case 17:
+      return "Dead-Male-No";
+    default:
+      throw Platform::Error(Platform::ErrorKind::NotImplemented, std::string(name));
   }
 }
 

@@ -16,8 +16,7 @@ constexpr std::string_view kRecordStart = "0 @";
 bool IsRecordStart(std::string_view line) { return line.starts_with(kRecordStart); }
 
 bool IsDropped(std::string_view line) {
-  return line.ends_with("@ SOUR") || line.ends_with("@ SUBM") || line.ends_with("@ OBJE") ||
-         line.ends_with("@ REPO");
+  return line.ends_with("@ SOUR") || line.ends_with("@ SUBM") || line.ends_with("@ OBJE") || line.ends_with("@ REPO");
 }
 
 // Family blocks and footer from the family region, each level-0 line starting a group.

@@ -39,7 +39,8 @@ void WriteGenealogicalDataCommunicationCollections(Platform::Logger& logger, con
       const std::size_t count = person.Lines() ? person.Lines()->size() : 0;
       if (count != record->Lines->size()) {
         const auto& name = person.Name();
-        logger.Information("{name} has been changed", name && name->ForwardSlashFull() ? *name->ForwardSlashFull() : "");
+        logger.Information("{name} has been changed",
+                           name && name->ForwardSlashFull() ? *name->ForwardSlashFull() : "");
       }
       if (person.Lines()) WriteLines(part, joined, *person.Lines());
     }

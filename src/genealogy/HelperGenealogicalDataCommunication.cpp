@@ -24,7 +24,8 @@ constexpr long long kNewTicks = 638261749724838811;
 // Every person needs a key, a name and a given name; the first one without names its record.
 void CheckEveryPersonKeyed(const Models::AppSettings& settings, const GenealogicalDataCommunicationCollections& split,
                            const Persons& persons, const Collections& collections) {
-  if (collections.IdToPersonKey.size() == persons.size() && collections.IdToPersonKey.size() == collections.IdToName.size() &&
+  if (collections.IdToPersonKey.size() == persons.size() &&
+      collections.IdToPersonKey.size() == collections.IdToName.size() &&
       collections.IdToPersonKey.size() == collections.IdToGivenName.size()) {
     return;
   }
@@ -35,7 +36,8 @@ void CheckEveryPersonKeyed(const Models::AppSettings& settings, const Genealogic
                 WhyNoPersonKey(person, settings.PersonBirthdayFormat()) +
                     ", and every person needs a name and a birth note that is its person key; nothing was written");
   }
-  throw Platform::Error(Platform::ErrorKind::NotSupported, "Not every person has a person key, a name and a given name");
+  throw Platform::Error(Platform::ErrorKind::NotSupported,
+                        "Not every person has a person key, a name and a given name");
 }
 
 }  // namespace

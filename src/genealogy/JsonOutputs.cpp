@@ -27,9 +27,7 @@ JsonValue TextArray(const std::vector<std::string>& texts) {
 // Writes a top-level object or array member by member, so a large file is never whole in memory.
 class StreamedDocument {
  public:
-  StreamedDocument(const fs::path& file, char open, char close) : Writer_(file), Close_(close) {
-    Out_.push_back(open);
-  }
+  StreamedDocument(const fs::path& file, char open, char close) : Writer_(file), Close_(close) { Out_.push_back(open); }
 
   void Add(const std::string* name, const JsonValue& value) {
     Platform::AppendJson(Start(name), value, 1);

@@ -279,8 +279,8 @@ JsonValue ToJson(const Person& person) {
   JsonValue object = JsonValue::Object();
   object.Set("Id", JsonValue::Number(person.Id()));
   SetRecord(object, "Name", person.Name());
-  object.Set("Sex", person.Sex() ? JsonValue::String(Platform::FromUtf16(std::u16string(1, *person.Sex())))
-                                 : JsonValue());
+  object.Set("Sex",
+             person.Sex() ? JsonValue::String(Platform::FromUtf16(std::u16string(1, *person.Sex()))) : JsonValue());
   SetText(object, "UId", person.UId());
   SetRecord(object, "Birth", person.Birth());
   SetText(object, "Title", person.Title());
@@ -320,8 +320,7 @@ std::optional<Name> NameFromJson(const JsonValue& value, std::string_view where)
     }
   });
   if (!present) return std::nullopt;
-  return Name(std::move(parts[0]), std::move(parts[1]), std::move(parts[2]), std::move(parts[3]),
-              std::move(parts[4]));
+  return Name(std::move(parts[0]), std::move(parts[1]), std::move(parts[2]), std::move(parts[3]), std::move(parts[4]));
 }
 
 std::optional<Birth> BirthFromJson(const JsonValue& value, std::string_view where) {

@@ -29,7 +29,16 @@ std::string FileSafe(std::string_view text) {
   std::string safe(text);
   for (char& c : safe) {
     switch (c) {
-      case '\\': case ',': case '/': case ':': case '*': case '?': case '"': case '<': case '>': case '|':
+      case '\\':
+      case ',':
+      case '/':
+      case ':':
+      case '*':
+      case '?':
+      case '"':
+      case '<':
+      case '>':
+      case '|':
         c = '_';
         break;
       default:

@@ -141,8 +141,8 @@ Models::Person ReadPerson(const SingletonMap& singletons, const IndividualRecord
                           ": an individual record without a readable id:\r\n" + Platform::JoinLines(lines));
   }
   Models::TextList personLines = extended ? Models::MakeTextList(GetNewLines(lines, *birth, place)) : record.Lines;
-  return Models::Person(*id, std::move(name), sex, std::move(uId), std::move(birth), std::move(title),
-                        std::move(death), std::move(change), std::move(personLines));
+  return Models::Person(*id, std::move(name), sex, std::move(uId), std::move(birth), std::move(title), std::move(death),
+                        std::move(change), std::move(personLines));
 }
 
 }  // namespace
@@ -171,8 +171,7 @@ ReaderResult<Models::Name> GetName(const Lines& lines, std::size_t index, const 
   return {Models::Name(std::move(full), std::move(given), std::move(sur), std::move(nick), std::move(suffix)), at - 1};
 }
 
-BirthResult GetBirth(const SingletonMap& singletons, const Lines& lines, std::size_t index,
-                     const RecordPlace& place) {
+BirthResult GetBirth(const SingletonMap& singletons, const Lines& lines, std::size_t index, const RecordPlace& place) {
   EventParts parts;
   bool extended = false;
   const std::size_t last = ReadEvent(lines, index, place, parts, true, [&] {
@@ -180,7 +179,8 @@ BirthResult GetBirth(const SingletonMap& singletons, const Lines& lines, std::si
     const std::vector<std::string>* values = singletons.Find(*parts.Note);
     if (values == nullptr) return;
     for (const std::string& value : *values) {
-      if (value == *parts.Note || std::find(parts.Continue.begin(), parts.Continue.end(), value) != parts.Continue.end()) {
+      if (value == *parts.Note ||
+          std::find(parts.Continue.begin(), parts.Continue.end(), value) != parts.Continue.end()) {
         continue;
       }
       parts.Continue.push_back(value);
@@ -198,8 +198,7 @@ ReaderResult<Models::Death> GetDeath(const Lines& lines, std::size_t index, cons
                                                                 : std::nullopt;
   const std::size_t last = ReadEvent(lines, index, place, parts, false, [] {});
   const std::optional<bool> is = parts.Date ? std::optional<bool>(true) : said;
-  return {Models::Death(is, parts.Date, std::move(parts.Note), Models::MakeTextList(std::move(parts.Continue))),
-          last};
+  return {Models::Death(is, parts.Date, std::move(parts.Note), Models::MakeTextList(std::move(parts.Continue))), last};
 }
 
 ReaderResult<Models::Change> GetChange(const Lines& lines, std::size_t index, const RecordPlace& place) {

@@ -36,7 +36,8 @@ SingletonMap GetTxtFileCollection(const Input& input) {
   if (!input.SingletonDirectory || !Platform::IsRealDirectory(*input.SingletonDirectory)) return map;
   // Many files share a parent; its folders are listed once.
   std::map<fs::path, std::vector<std::string>> foldersOfParent;
-  for (const fs::path& file : Platform::GetFiles(*input.SingletonDirectory, "*.txt", Platform::SearchDepth::AllLevels)) {
+  for (const fs::path& file :
+       Platform::GetFiles(*input.SingletonDirectory, "*.txt", Platform::SearchDepth::AllLevels)) {
     const fs::path folder = file.parent_path();
     const fs::path parent = folder.parent_path();
     if (folder.empty() || parent.empty() || folder == parent) continue;
@@ -44,7 +45,8 @@ SingletonMap GetTxtFileCollection(const Input& input) {
     if (!line) continue;
     auto [at, added] = foldersOfParent.try_emplace(parent);
     if (added) {
-      for (const fs::path& sibling : Platform::GetDirectories(parent)) at->second.push_back(sibling.filename().string());
+      for (const fs::path& sibling : Platform::GetDirectories(parent))
+        at->second.push_back(sibling.filename().string());
     }
     const std::string name = folder.filename().string();
     map.Append(name, *line);

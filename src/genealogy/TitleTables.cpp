@@ -25,7 +25,9 @@ std::string UpTo(std::string_view text, char stop) { return std::string(text.sub
 
 }  // namespace
 
-std::string GetKey(const Family& family) { return TrimDashes(family.Id.value_or("") + "-" + family.Index.value_or("")); }
+std::string GetKey(const Family& family) {
+  return TrimDashes(family.Id.value_or("") + "-" + family.Index.value_or(""));
+}
 
 std::vector<std::string> GetDistinctSortedKeys(const std::vector<Family>& families, char32_t title) {
   std::vector<std::string> keys;
@@ -57,8 +59,8 @@ TitleTable GetKeyValuePairs(const std::vector<Family>& families, char32_t title)
 
 TableRow GetObjectCollection(const Models::Person* person) {
   if (person == nullptr) {
-    return {"Id",    "First-Name", "Last-Name", "Birth-Date", "Sex",         "Address", "City", "State",
-            "Zip",   "Phone",      "E-mail",    "Facebook",   "Facebook-Id", "Comment", "U-Id"};
+    return {"Id",  "First-Name", "Last-Name", "Birth-Date", "Sex",         "Address", "City", "State",
+            "Zip", "Phone",      "E-mail",    "Facebook",   "Facebook-Id", "Comment", "U-Id"};
   }
   const auto& name = person->Name();
   const auto& birth = person->Birth();

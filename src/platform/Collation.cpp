@@ -1,12 +1,12 @@
 #include "platform/Collation.hpp"
 
-#include <memory>
-#include <mutex>
-#include <string>
-
 #include <unicode/coll.h>
 #include <unicode/locid.h>
 #include <unicode/stringpiece.h>
+
+#include <memory>
+#include <mutex>
+#include <string>
 
 #include "platform/Error.hpp"
 #include "platform/Unicode.hpp"
@@ -36,9 +36,9 @@ const icu::Collator& CurrentCollator() {
 
 int CultureCompare(std::string_view left, std::string_view right) {
   UErrorCode status = U_ZERO_ERROR;
-  const UCollationResult result = CurrentCollator().compareUTF8(
-      icu::StringPiece(left.data(), static_cast<int32_t>(left.size())),
-      icu::StringPiece(right.data(), static_cast<int32_t>(right.size())), status);
+  const UCollationResult result =
+      CurrentCollator().compareUTF8(icu::StringPiece(left.data(), static_cast<int32_t>(left.size())),
+                                    icu::StringPiece(right.data(), static_cast<int32_t>(right.size())), status);
   if (U_FAILURE(status)) return left < right ? -1 : left == right ? 0 : 1;
   return result == UCOL_LESS ? -1 : result == UCOL_EQUAL ? 0 : 1;
 }

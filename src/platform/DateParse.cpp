@@ -8,9 +8,9 @@ namespace Vorlinde::Platform {
 
 namespace {
 
-constexpr std::array<std::string_view, 12> kMonthNames = {"January", "February", "March",     "April",
-                                                          "May",     "June",     "July",      "August",
-                                                          "September", "October", "November", "December"};
+constexpr std::array<std::string_view, 12> kMonthNames = {"January",   "February", "March",    "April",
+                                                          "May",       "June",     "July",     "August",
+                                                          "September", "October",  "November", "December"};
 
 std::size_t RunLength(std::string_view pattern, std::size_t start) {
   std::size_t end = start;
@@ -73,10 +73,22 @@ bool ReadRun(std::string_view text, std::size_t& at, char letter, std::size_t le
       value = Digits(text, at, minimum, 2);
       if (value) parts.Month = *value;
       return value.has_value();
-    case 'd': value = Digits(text, at, minimum, 2); if (value) parts.Day = *value; return value.has_value();
-    case 'H': value = Digits(text, at, minimum, 2); if (value) parts.Hour = *value; return value.has_value();
-    case 'm': value = Digits(text, at, minimum, 2); if (value) parts.Minute = *value; return value.has_value();
-    case 's': value = Digits(text, at, minimum, 2); if (value) parts.Second = *value; return value.has_value();
+    case 'd':
+      value = Digits(text, at, minimum, 2);
+      if (value) parts.Day = *value;
+      return value.has_value();
+    case 'H':
+      value = Digits(text, at, minimum, 2);
+      if (value) parts.Hour = *value;
+      return value.has_value();
+    case 'm':
+      value = Digits(text, at, minimum, 2);
+      if (value) parts.Minute = *value;
+      return value.has_value();
+    case 's':
+      value = Digits(text, at, minimum, 2);
+      if (value) parts.Second = *value;
+      return value.has_value();
     case 'f':
       if (length > 7) return false;
       value = Digits(text, at, length, length);
@@ -85,7 +97,8 @@ bool ReadRun(std::string_view text, std::size_t& at, char letter, std::size_t le
         parts.FractionDigits = length;
       }
       return value.has_value();
-    default: return false;
+    default:
+      return false;
   }
 }
 

@@ -14,6 +14,13 @@ namespace {
 
 bool StartsWith(std::string_view bytes, std::string_view mark) { return bytes.substr(0, mark.size()) == mark; }
 
+// Most lines are ASCII, which needs no decoding to be known valid.
+bool IsValidLine(std::string_view line) {
+  unsigned char any = 0;
+  for (const char c : line) any |= static_cast<unsigned char>(c);
+  return any < 0x80 || IsValidUtf8(line);
+}
+
 }  // namespace
 
 LineReader::LineReader(const std::filesystem::path& file, std::size_t chunkSize)
@@ -104,14 +111,14 @@ bool LineReader::NextUtf8(std::string& line) {
       SkipLineFeed_ = data[end] == '\r';
       Position_ = end + 1;
       ++LineNumber_;
-      if (!IsValidUtf8(line)) ThrowInvalid();
+      if (!IsValidLine(line)) ThrowInvalid();
       return true;
     }
     Position_ = end;
   }
   if (!started) return false;
   ++LineNumber_;
-  if (!IsValidUtf8(line)) ThrowInvalid();
+  if (!IsValidLine(line)) ThrowInvalid();
   return true;
 }
 

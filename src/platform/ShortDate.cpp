@@ -1,10 +1,10 @@
 #include "platform/ShortDate.hpp"
 
-#include <memory>
-
 #include <unicode/datefmt.h>
 #include <unicode/locid.h>
 #include <unicode/smpdtfmt.h>
+
+#include <memory>
 
 #include "platform/DateFormat.hpp"
 #include "platform/Unicode.hpp"

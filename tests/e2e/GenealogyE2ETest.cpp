@@ -41,17 +41,26 @@ std::string Json(std::string_view text) {
 
 const std::vector<std::string> kHeader = {"0 HEAD", "1 CHAR UTF-8"};
 const std::vector<std::string> kSource = {"0 @S1@ SOUR", "1 TITL A source"};
-const std::vector<std::string> kJohn = {
-    "0 @I1@ INDI", "1 NAME John /Smith/", "2 GIVN John", "2 SURN Smith", "1 SEX M", "1 _UID 0A1B",
-    "1 TITL *Baron", "1 BIRT", "2 DATE 5 MAR 1932", "2 NOTE 1932-03-05_05-00", "3 CONT ^",
-    "3 CONT https://www.facebook.com/jsmith/about", "1 FAMS @F1@"};
-const std::vector<std::string> kMary = {"0 @I2@ INDI", "1 NAME Mary /Jones/", "2 GIVN Mary", "1 SEX F", "1 BIRT",
-                                        "2 NOTE 1935-07-01_04-00", "3 CONT ^", "1 DEAT Y"};
-const std::vector<std::string> kEva = {"0 @I3@ INDI", "1 NAME \xC3\x89va /Smith/", "2 GIVN \xC3\x89va", "1 SEX F",
-                                       "1 BIRT", "2 DATE 1 JAN 1960", "2 NOTE 1960-01-01_14-00", "3 CONT ^",
-                                       "3 CONT https://www.facebook.com/profile.php?id=123&x=1", "1 FAMC @F1@"};
-const std::vector<std::string> kFamily = {"0 @F1@ FAM", "1 HUSB @I1@", "1 WIFE @I2@", "1 CHIL @I3@",
-                                          "2 _FREL Natural"};
+const std::vector<std::string> kJohn = {"0 @I1@ INDI",       "1 NAME John /Smith/",
+                                        "2 GIVN John",       "2 SURN Smith",
+                                        "1 SEX M",           "1 _UID 0A1B",
+                                        "1 TITL *Baron",     "1 BIRT",
+                                        "2 DATE 5 MAR 1932", "2 NOTE 1932-03-05_05-00",
+                                        "3 CONT ^",          "3 CONT https://www.facebook.com/jsmith/about",
+                                        "1 FAMS @F1@"};
+const std::vector<std::string> kMary = {"0 @I2@ INDI", "1 NAME Mary /Jones/",     "2 GIVN Mary", "1 SEX F",
+                                        "1 BIRT",      "2 NOTE 1935-07-01_04-00", "3 CONT ^",    "1 DEAT Y"};
+const std::vector<std::string> kEva = {"0 @I3@ INDI",
+                                       "1 NAME \xC3\x89va /Smith/",
+                                       "2 GIVN \xC3\x89va",
+                                       "1 SEX F",
+                                       "1 BIRT",
+                                       "2 DATE 1 JAN 1960",
+                                       "2 NOTE 1960-01-01_14-00",
+                                       "3 CONT ^",
+                                       "3 CONT https://www.facebook.com/profile.php?id=123&x=1",
+                                       "1 FAMC @F1@"};
+const std::vector<std::string> kFamily = {"0 @F1@ FAM", "1 HUSB @I1@", "1 WIFE @I2@", "1 CHIL @I3@", "2 _FREL Natural"};
 
 std::vector<std::string> Concat(std::initializer_list<std::vector<std::string>> parts) {
   std::vector<std::string> all;
@@ -60,13 +69,24 @@ std::vector<std::string> Concat(std::initializer_list<std::vector<std::string>> 
 }
 
 // John's and Mary's births gain the values of the singleton folder.
-const std::vector<std::string> kJohnAfter = {
-    "0 @I1@ INDI", "1 NAME John /Smith/", "2 GIVN John", "2 SURN Smith", "1 SEX M", "1 _UID 0A1B",
-    "1 TITL *Baron", "1 BIRT", "2 DATE 5 MAR 1932", "2 NOTE 1932-03-05_05-00", "3 CONT ^",
-    "3 CONT https://www.facebook.com/jsmith/about", "3 CONT 1935-07-01_04-00", "3 CONT Baker", "1 FAMS @F1@"};
-const std::vector<std::string> kMaryAfter = {"0 @I2@ INDI", "1 NAME Mary /Jones/", "2 GIVN Mary", "1 SEX F",
-                                             "1 BIRT", "2 NOTE 1935-07-01_04-00", "3 CONT ^",
-                                             "3 CONT 1932-03-05_05-00", "3 CONT Baker", "1 DEAT Y"};
+const std::vector<std::string> kJohnAfter = {"0 @I1@ INDI",
+                                             "1 NAME John /Smith/",
+                                             "2 GIVN John",
+                                             "2 SURN Smith",
+                                             "1 SEX M",
+                                             "1 _UID 0A1B",
+                                             "1 TITL *Baron",
+                                             "1 BIRT",
+                                             "2 DATE 5 MAR 1932",
+                                             "2 NOTE 1932-03-05_05-00",
+                                             "3 CONT ^",
+                                             "3 CONT https://www.facebook.com/jsmith/about",
+                                             "3 CONT 1935-07-01_04-00",
+                                             "3 CONT Baker",
+                                             "1 FAMS @F1@"};
+const std::vector<std::string> kMaryAfter = {
+    "0 @I2@ INDI", "1 NAME Mary /Jones/",     "2 GIVN Mary",  "1 SEX F", "1 BIRT", "2 NOTE 1935-07-01_04-00",
+    "3 CONT ^",    "3 CONT 1932-03-05_05-00", "3 CONT Baker", "1 DEAT Y"};
 
 constexpr std::string_view kPeople = R"({
   "1": {
@@ -194,10 +214,10 @@ std::string TableRow(std::initializer_list<const char*> cells) {
 }
 
 std::string TitleTable() {
-  const std::string header = TableRow({"Id", "First-Name", "Last-Name", "Birth-Date", "Sex", "Address", "City",
-                                       "State", "Zip", "Phone", "E-mail", "Facebook", "Facebook-Id", "Comment", "U-Id"});
-  const std::string john = TableRow({"1", "John", "Smith", "03/05/1932", "M", "", "", "NM", "", "", "", "jsmith", "",
-                                     "", "0A1B"});
+  const std::string header = TableRow({"Id", "First-Name", "Last-Name", "Birth-Date", "Sex", "Address", "City", "State",
+                                       "Zip", "Phone", "E-mail", "Facebook", "Facebook-Id", "Comment", "U-Id"});
+  const std::string john =
+      TableRow({"1", "John", "Smith", "03/05/1932", "M", "", "", "NM", "", "", "", "jsmith", "", "", "0A1B"});
   const std::string eva =
       TableRow({"3", "\\u00C9va", "", "01/01/1960", "F", "", "", "NM", "", "", "", "", "123", "", ""});
   return Json("{\n  \"John\": [\n" + header + ",\n" + john + "\n  ],\n  \"John-Mary-0000\": [\n" + header + ",\n" +
@@ -269,9 +289,9 @@ TEST(GenealogyTest, AGedcomFolderBecomesItsOutputFolder) {
 
 TEST(GenealogyTest, WithADestinationFamiliesAndPersonsAreExportedToo) {
   Tree tree;
-  const RunResult result = RunProgram(
-      {tree.Folder.string(), "G", "s", "-s", tree.Singletons.string(), "-d", tree.Destination.string()},
-      GenealogySettings());
+  const RunResult result =
+      RunProgram({tree.Folder.string(), "G", "s", "-s", tree.Singletons.string(), "-d", tree.Destination.string()},
+                 GenealogySettings());
   EXPECT_THAT(result.Output, Not(HasSubstr("fail:")));
   const std::int64_t t = LoggedTicks(result);
   const auto n = [&](int step, const char* suffix) { return std::to_string(t + step) + suffix; };
@@ -334,12 +354,12 @@ TEST(GenealogyTest, BadInputStopsTheTaskBeforeAnythingIsWritten) {
        "Fam.ged line 1: an individual record without a readable id:\r\n0 @I@ INDI\r\n1 NAME A /B/"},
       {"repeated id", Crlf(Concat({person, person, kFamily})),
        "Fam.ged line 6: an individual record repeats the id 1 of the record at line 1: '0 @I1@ INDI'"},
-      {"not UTF-8", Crlf(Concat({person, {"1 TITL Caf\xE9"}, kFamily})),
-       "Fam.ged line 6: the text is not valid UTF-8"},
+      {"not UTF-8", Crlf(Concat({person, {"1 TITL Caf\xE9"}, kFamily})), "Fam.ged line 6: the text is not valid UTF-8"},
       {"UTF-16 without its mark", "0\0 \0H\0E\0A\0D\0\r\0\n\0"s, "Fam.ged line 1: the text holds NUL characters"},
       {"no family record: the trailer", Crlf(Concat({person, {"0 TRLR"}})),
        "Fam.ged line 6: the line is too short: '0 TRLR'"},
-      {"birth note that is no key", Crlf(Concat({{"0 @I1@ INDI", "1 NAME A /B/", "1 BIRT", "2 NOTE 1932-03-05"}, kFamily})),
+      {"birth note that is no key",
+       Crlf(Concat({{"0 @I1@ INDI", "1 NAME A /B/", "1 BIRT", "2 NOTE 1932-03-05"}, kFamily})),
        "Fam.ged line 1: the birth note '1932-03-05' is no date and time in the form 'yyyy-MM-dd_HH-mm'"},
       {"no name", Crlf(Concat({{"0 @I1@ INDI", "1 BIRT", "2 NOTE 1932-03-05_05-00"}, kFamily})),
        "Fam.ged line 1: the person has no name"},
@@ -361,11 +381,14 @@ TEST(GenealogyTest, ExportErrorsComeBeforeTheFirstExportFile) {
     std::vector<std::string> person;
     std::string message;
   } cases[] = {
-      {"hour without a group", {"0 @I1@ INDI", "1 NAME A /B/", "1 BIRT", "2 NOTE 1932-03-05_12-00", "3 CONT ^"},
+      {"hour without a group",
+       {"0 @I1@ INDI", "1 NAME A /B/", "1 BIRT", "2 NOTE 1932-03-05_12-00", "3 CONT ^"},
        "fail: A _B_\n"},
-      {"name that is no folder name", {"0 @I1@ INDI", "1 NAME ..", "1 BIRT", "2 NOTE 1932-03-05_05-00", "3 CONT ^"},
+      {"name that is no folder name",
+       {"0 @I1@ INDI", "1 NAME ..", "1 BIRT", "2 NOTE 1932-03-05_05-00", "3 CONT ^"},
        "fail: The person name '..' cannot name a folder or file"},
-      {"no first continuation line", {"0 @I1@ INDI", "1 NAME A /B/", "1 BIRT", "2 NOTE 1932-03-05_05-00"},
+      {"no first continuation line",
+       {"0 @I1@ INDI", "1 NAME A /B/", "1 BIRT", "2 NOTE 1932-03-05_05-00"},
        "fail: The person 'A _B_' has no birth continuation line"},
   };
   for (const auto& c : cases) {

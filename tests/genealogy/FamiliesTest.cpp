@@ -16,7 +16,8 @@ Models::AppSettings Settings(std::string format = "yyyy-MM-dd_HH") {
   return Models::AppSettings("c", "note", {}, {}, std::move(format), {}, {U'*'}, "w");
 }
 
-Lines Person(int id, const std::string& given, const std::string& title = "", const std::string& note = "2000-01-01_05") {
+Lines Person(int id, const std::string& given, const std::string& title = "",
+             const std::string& note = "2000-01-01_05") {
   Lines lines = {"0 @I" + std::to_string(id) + "@ INDI", "1 NAME " + given + " /X/"};
   if (!given.empty()) lines.push_back("2 GIVN " + given);
   if (!title.empty()) lines.push_back("1 TITL " + title);
@@ -52,8 +53,11 @@ TEST(PersonKeyTest, KeysNamesAndWhyNot) {
   EXPECT_EQ(FileSafe("John /Smith/"), "John _Smith_");
   EXPECT_EQ(FileSafe("Smith, John"), "Smith_ John");
   EXPECT_EQ(FileSafe("a\\b:c*d?e\"f<g>h|i"), "a_b_c_d_e_f_g_h_i");
-  const Persons people = People({Person(1, "G1"), Person(2, ""), Person(3, "G3", "", "2000-01-01_5"),
-                                 Person(4, "G4", "", "2000-01-01_051"), {"0 @I5@ INDI", "1 BIRT", "2 NOTE 2000-01-01_05"}});
+  const Persons people = People({Person(1, "G1"),
+                                 Person(2, ""),
+                                 Person(3, "G3", "", "2000-01-01_5"),
+                                 Person(4, "G4", "", "2000-01-01_051"),
+                                 {"0 @I5@ INDI", "1 BIRT", "2 NOTE 2000-01-01_05"}});
   const Collections keys = GetCollections(Settings(), people);
   EXPECT_EQ(keys.IdToPersonKey.size(), 2u);
   EXPECT_EQ(keys.IdToPersonKey.at(1), 630822996000000000);  // 2000-01-01 05:00
@@ -74,18 +78,18 @@ TEST(FamilyRowsTest, ChildRowsTitledRowsAndRelationRows) {
   EXPECT_EQ(relations[2].Relation, "CHIL");
   EXPECT_EQ(relations[2].Id, 3);
   EXPECT_EQ(relations[2].LineTwo, "_FREL Natural");
-  EXPECT_EQ(Rows(Build({Person(1, "G1"), Person(2, "G2"), Person(3, "G3")}, {block})),
-            (std::vector<std::string>{"~|G1-G2|0000|3|_FREL Natural", "~|~|~|1|~", "~|~|~|2|~",
-                                      "~|~|~|3|_FREL Natural"}));
+  EXPECT_EQ(
+      Rows(Build({Person(1, "G1"), Person(2, "G2"), Person(3, "G3")}, {block})),
+      (std::vector<std::string>{"~|G1-G2|0000|3|_FREL Natural", "~|~|~|1|~", "~|~|~|2|~", "~|~|~|3|_FREL Natural"}));
   EXPECT_EQ(Rows(Build({Person(1, "G1"), Person(2, "G2"), Person(3, "G3")}, {{"0 @F1@ FAM", "1 CHIL @I3@"}})),
             (std::vector<std::string>{"~||0000|3|~", "~|~|~|3|~"}));
   // A titled husband's title goes to the children after his line; a titled person who is
   // nobody's child gets a row of its own; a pointer of another tag makes a relation row.
   const Lines titled = {"0 @F1@ FAM", "1 CHIL @I3@", "1 HUSB @I1@", "1 CHIL @I4@", "1 SOUR @I2@", "1 CHIL @I9@"};
-  EXPECT_EQ(Rows(Build({Person(1, "G1", "*Earl"), Person(2, "G2", "*Lady"), Person(3, "G3"), Person(4, "G4")},
-                       {titled})),
-            (std::vector<std::string>{"~||0000|3|~", "*Earl|G1|0000|4|~", "*Earl|G1|~|1|~", "*Lady|G2|~|2|~",
-                                      "~|~|~|3|~", "~|~|~|1|~", "~|~|~|4|~", "~|~|~|2|~"}));
+  EXPECT_EQ(
+      Rows(Build({Person(1, "G1", "*Earl"), Person(2, "G2", "*Lady"), Person(3, "G3"), Person(4, "G4")}, {titled})),
+      (std::vector<std::string>{"~||0000|3|~", "*Earl|G1|0000|4|~", "*Earl|G1|~|1|~", "*Lady|G2|~|2|~", "~|~|~|3|~",
+                                "~|~|~|1|~", "~|~|~|4|~", "~|~|~|2|~"}));
   std::vector<Lines> blocks(10001, Lines{"0 @F@ FAM"});
   blocks[9].push_back("1 CHIL @I3@");
   blocks[10000].push_back("1 CHIL @I3@");
@@ -96,9 +100,9 @@ TEST(FamilyRowsTest, ChildRowsTitledRowsAndRelationRows) {
 
 TEST(TitleTableTest, KeysRowsAndProfiles) {
   const Lines block = {"0 @F1@ FAM", "1 HUSB @I1@", "1 CHIL @I3@", "1 CHIL @I4@"};
-  const auto built = Build({Person(1, "G1", "*Earl"), Person(3, "G3"), Person(4, "G4"), Person(5, "G5", "*a"),
-                            Person(6, "G6", "duke")},
-                           {block});
+  const auto built = Build(
+      {Person(1, "G1", "*Earl"), Person(3, "G3"), Person(4, "G4"), Person(5, "G5", "*a"), Person(6, "G6", "duke")},
+      {block});
   // The titled husband who is nobody's child has a row of his own, keyed by his given name.
   EXPECT_EQ(GetDistinctSortedKeys(built.Rows, U'*'), (std::vector<std::string>{"G1", "G1-0000", "G5"}));
   const TitleTable table = GetKeyValuePairs(built.Rows, U'*');
@@ -108,12 +112,12 @@ TEST(TitleTableTest, KeysRowsAndProfiles) {
   EXPECT_EQ(table[1].second[2][0], "4");
   EXPECT_TRUE(GetKeyValuePairs(built.Rows, U'D').empty());
   EXPECT_EQ(GetKeyValuePairs(built.Rows, U'd').size(), 1u);
-  const Models::Person profile(1, std::nullopt, std::nullopt, std::nullopt,
-                               Models::Birth(std::nullopt, std::nullopt,
-                                             Models::MakeTextList({"https://www.facebook.com/profile.php?id=42&ref=x",
-                                                                   "https://www.facebook.com/ann.b/photos",
-                                                                   "https://www.facebook.com/other"})),
-                               std::nullopt, std::nullopt, std::nullopt, nullptr);
+  const Models::Person profile(
+      1, std::nullopt, std::nullopt, std::nullopt,
+      Models::Birth(std::nullopt, std::nullopt,
+                    Models::MakeTextList({"https://www.facebook.com/profile.php?id=42&ref=x",
+                                          "https://www.facebook.com/ann.b/photos", "https://www.facebook.com/other"})),
+      std::nullopt, std::nullopt, std::nullopt, nullptr);
   EXPECT_EQ(GetFaceBook(profile), "ann.b");
   EXPECT_EQ(GetFaceBookId(profile), "42");
   EXPECT_FALSE(GetFaceBook(built.People.InOrder()[0]));
@@ -137,8 +141,8 @@ TEST(PersonExportNamesTest, HourGroupsAgesAndYearGroups) {
   const struct {
     const char* year;
     std::optional<std::string> group;
-  } cases[] = {{"1975", "19++"}, {"1925", "19--"}, {"1950", "19++"}, {"2000", "20--"},
-               {"1849", "18--"},  {"5", std::nullopt}, {"10", std::nullopt}, {"123", "1--"}};
+  } cases[] = {{"1975", "19++"}, {"1925", "19--"},    {"1950", "19++"},     {"2000", "20--"},
+               {"1849", "18--"}, {"5", std::nullopt}, {"10", std::nullopt}, {"123", "1--"}};
   for (const auto& c : cases) EXPECT_EQ(GetYearGroup(c.year), c.group) << c.year;
 }
 

@@ -16,9 +16,15 @@ TEST(GedcomIdTest, TheNumberAfterTheFirstCharacter) {
     const char* line;
     std::optional<std::int64_t> id;
   } cases[] = {
-      {"0 @I12@ INDI", 12}, {"0 @I-3@ INDI", -3}, {"0 @12@ INDI", 2},         {"0 @I@ INDI", std::nullopt},
-      {"0 HEAD", std::nullopt}, {"0 @Ix@ INDI", std::nullopt}, {"0 @I 7 @ INDI", 7},
-      {"0 @I9223372036854775807@ INDI", INT64_MAX}, {"0 @I9223372036854775808@ INDI", std::nullopt},
+      {"0 @I12@ INDI", 12},
+      {"0 @I-3@ INDI", -3},
+      {"0 @12@ INDI", 2},
+      {"0 @I@ INDI", std::nullopt},
+      {"0 HEAD", std::nullopt},
+      {"0 @Ix@ INDI", std::nullopt},
+      {"0 @I 7 @ INDI", 7},
+      {"0 @I9223372036854775807@ INDI", INT64_MAX},
+      {"0 @I9223372036854775808@ INDI", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(GetId(c.line), c.id) << c.line;
   EXPECT_EQ(GetHeaderLines("0 @", {"0 HEAD", "1 X", "0 @I1@ INDI", "0 TRLR"}), (Lines{"0 HEAD", "1 X"}));
@@ -54,9 +60,12 @@ TEST(GedcomSplitTest, PartsOfTheFile) {
        {"0 HEAD", "0 @I1@ INDI", "1 SEX M", "0 TRLR"},
        {{"0 HEAD"}, {{1, {"0 @I1@ INDI", "1 SEX M", "0 TRLR"}}}, {}, {}}},
       {"a dropped record before the families, kept after them",
-       {"0 @S1@ SOUR", "1 TITL x", "0 @I2@ INDI", "0 @F1@ FAM", "1 HUSB @I2@", "0 @S2@ SOUR", "1 TITL y",
-        "0 @I3@ INDI", "0 TRLR"},
-       {{}, {{2, {"0 @I2@ INDI"}}}, {{"0 @F1@ FAM", "1 HUSB @I2@"}}, {"0 @S2@ SOUR", "1 TITL y", "0 @I3@ INDI", "0 TRLR"}}},
+       {"0 @S1@ SOUR", "1 TITL x", "0 @I2@ INDI", "0 @F1@ FAM", "1 HUSB @I2@", "0 @S2@ SOUR", "1 TITL y", "0 @I3@ INDI",
+        "0 TRLR"},
+       {{},
+        {{2, {"0 @I2@ INDI"}}},
+        {{"0 @F1@ FAM", "1 HUSB @I2@"}},
+        {"0 @S2@ SOUR", "1 TITL y", "0 @I3@ INDI", "0 TRLR"}}},
       {"a trailer after a dropped record goes with it",
        {"0 @I1@ INDI", "0 @R1@ REPO", "0 TRLR"},
        {{}, {{1, {"0 @I1@ INDI"}}}, {}, {}}},
@@ -74,9 +83,11 @@ TEST(GedcomSplitTest, RecordsItCannotTakeNameTheirLine) {
     const char* message;
   } cases[] = {
       {{"0 HEAD", "0 @N1@ NOTE x"}, Platform::ErrorKind::NotSupported, "t.ged line 2: a record that is neither"},
-      {{"0 @I@ INDI", "1 SEX M"}, Platform::ErrorKind::Plain,
+      {{"0 @I@ INDI", "1 SEX M"},
+       Platform::ErrorKind::Plain,
        "t.ged line 1: an individual record without a readable id:\r\n0 @I@ INDI\r\n1 SEX M"},
-      {{"0 @I1@ INDI", "0 @I1@ INDI"}, Platform::ErrorKind::DuplicateKey,
+      {{"0 @I1@ INDI", "0 @I1@ INDI"},
+       Platform::ErrorKind::DuplicateKey,
        "t.ged line 2: an individual record repeats the id 1 of the record at line 1"},
   };
   for (const auto& c : cases) {

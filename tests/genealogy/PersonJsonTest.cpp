@@ -48,10 +48,10 @@ TEST(PersonJsonTest, AbsentMembersAreLeftOutAndEmptyValuesAreNull) {
 }
 
 TEST(PersonJsonTest, TextIsEscapedToAscii) {
-  const Person person(1, Name("O'Brien & Sons+ Caf\xC3\xA9 \xF0\x9F\x98\x80", std::nullopt, std::nullopt, std::nullopt,
-                              std::nullopt),
-                      u'M', std::nullopt, Birth(year{1950} / March / 1, "a\\b\t", nullptr), std::nullopt,
-                      std::nullopt, std::nullopt, nullptr);
+  const Person person(
+      1, Name("O'Brien & Sons+ Caf\xC3\xA9 \xF0\x9F\x98\x80", std::nullopt, std::nullopt, std::nullopt, std::nullopt),
+      u'M', std::nullopt, Birth(year{1950} / March / 1, "a\\b\t", nullptr), std::nullopt, std::nullopt, std::nullopt,
+      nullptr);
   EXPECT_EQ(ToText(person), Crlf(R"({
   "Id": 1,
   "Name": {
@@ -82,11 +82,11 @@ TEST(PersonJsonTest, ReadingTakesMembersInAnyOrderAndSkipsOthers) {
 }
 
 TEST(PersonJsonTest, ReadingRefusesValuesOfTheWrongKind) {
-  for (const char* json : {R"({"Id": 1, "Sex": "MF"})", R"({"Id": 1, "Sex": ""})", R"({"Id": "7"})",
-                           R"({"Id": null})", R"({"Id": 7.0})", R"({"Id": 1e3})", R"({"Id": 9223372036854775808})",
-                           R"({"Birth": {"Date": "1950-03-01T00:00:00"}})", R"({"Birth": {"Date": "1950/03/01"}})",
-                           R"({"Birth": {"Date": "1950-3-1"}})", R"({"Death": {"Is": "true"}})", R"([])",
-                           R"({"Id": 1,})", R"({"Id": 1} // note)", R"({"Name": []})"}) {
+  for (const char* json :
+       {R"({"Id": 1, "Sex": "MF"})", R"({"Id": 1, "Sex": ""})", R"({"Id": "7"})", R"({"Id": null})", R"({"Id": 7.0})",
+        R"({"Id": 1e3})", R"({"Id": 9223372036854775808})", R"({"Birth": {"Date": "1950-03-01T00:00:00"}})",
+        R"({"Birth": {"Date": "1950/03/01"}})", R"({"Birth": {"Date": "1950-3-1"}})", R"({"Death": {"Is": "true"}})",
+        R"([])", R"({"Id": 1,})", R"({"Id": 1} // note)", R"({"Name": []})"}) {
     EXPECT_THROW(ReadPerson(json), Platform::Error) << json;
   }
   EXPECT_EQ(ReadPerson(R"({"Id": -9223372036854775808})")->Id(), INT64_MIN);

@@ -26,8 +26,8 @@ TEST(PersonReaderTest, SimpleTags) {
   EXPECT_EQ(One({"0 @I1@ INDI", "1 TITL "}).Title(), "");
   EXPECT_EQ(One({"0 @I1@ INDI", "1 TITL Earl", "2 SOUR @S1@", "1 FAMS @F1@", "1 TITL Duke"}).Title(), "Duke");
   EXPECT_EQ(One({"0 @I12@ INDI"}).Id(), 12);
-  const auto name = One({"0 @I1@ INDI", "1 NAME John /Smith/", "2 GIVN John", "2 SURN Smith", "2 NICK Jo",
-                         "2 NSFX Jr"}).Name();
+  const auto name =
+      One({"0 @I1@ INDI", "1 NAME John /Smith/", "2 GIVN John", "2 SURN Smith", "2 NICK Jo", "2 NSFX Jr"}).Name();
   EXPECT_EQ(*name, Models::Name("John /Smith/", "John", "Smith", "Jo", "Jr"));
   EXPECT_FALSE(One({"0 @I1@ INDI", "1 NAME"}).Name()->ForwardSlashFull());
 }
@@ -93,10 +93,12 @@ TEST(PersonReaderTest, SingletonValuesExtendTheBirthAndItsLines) {
   const Lines record = {"0 @I1@ INDI", "1 BIRT", "2 NOTE K", "3 CONT a", "2 PLAC P", "1 SEX M"};
   const auto person = People({record}, input).InOrder().front();
   EXPECT_EQ(*person.Birth()->Continue(), (Lines{"a", "y", "b"}));
-  EXPECT_EQ(*person.Lines(), (Lines{"0 @I1@ INDI", "1 BIRT", "2 NOTE K", "3 CONT a", "2 PLAC P", "3 CONT b",
-                                    "3 CONT y", "1 SEX M"}));
+  EXPECT_EQ(*person.Lines(),
+            (Lines{"0 @I1@ INDI", "1 BIRT", "2 NOTE K", "3 CONT a", "2 PLAC P", "3 CONT b", "3 CONT y", "1 SEX M"}));
   // A note after the run, or a birth without a run, gets nothing.
-  EXPECT_EQ(People({{"0 @I1@ INDI", "1 BIRT", "3 CONT a", "2 NOTE K"}}, input).InOrder().front().Birth()->Continue()->size(), 1u);
+  EXPECT_EQ(
+      People({{"0 @I1@ INDI", "1 BIRT", "3 CONT a", "2 NOTE K"}}, input).InOrder().front().Birth()->Continue()->size(),
+      1u);
   const auto unchanged = People({{"0 @I1@ INDI", "1 BIRT", "2 NOTE K"}}, input).InOrder().front();
   EXPECT_TRUE(unchanged.Birth()->Continue()->empty());
 }

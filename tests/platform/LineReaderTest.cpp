@@ -72,7 +72,9 @@ TEST(LineReaderTest, TheEncodingComesFromTheMark) {
   } cases[] = {
       {"plain", TextEncoding::Utf8},
       {"\xEF\xBB\xBFmark", TextEncoding::Utf8WithMark},
-      {"\xFF\xFE" "a\0"s, TextEncoding::Utf16LittleEndian},
+      {"\xFF\xFE"
+       "a\0"s,
+       TextEncoding::Utf16LittleEndian},
       {"\xFE\xFF\0a"s, TextEncoding::Utf16BigEndian},
       {"\xFF\xFE\0\0a\0\0\0"s, TextEncoding::Utf32LittleEndian},
       {"\0\0\xFE\xFF\0\0\0a"s, TextEncoding::Utf32BigEndian},
@@ -94,8 +96,12 @@ TEST(LineReaderTest, IllFormedTextNamesTheFileAndTheLine) {
   } cases[] = {
       {"good\ncaf\xE9\n", " line 2: the text is not valid UTF-8"},
       {"\xC3", " line 1: the text is not valid UTF-8"},
-      {"\xFF\xFE" "a\0\n\0\0\xD8\n\0"s, " line 2: the text is not valid UTF-16"},  // lone high surrogate
-      {"\xFF\xFE" "a\0b"s, " line 1: the text is not valid UTF-16"},             // half a unit at the end
+      {"\xFF\xFE"
+       "a\0\n\0\0\xD8\n\0"s,
+       " line 2: the text is not valid UTF-16"},  // lone high surrogate
+      {"\xFF\xFE"
+       "a\0b"s,
+       " line 1: the text is not valid UTF-16"},  // half a unit at the end
   };
   for (const auto& c : cases) {
     TempDir dir;
