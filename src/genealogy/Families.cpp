@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "genealogy/GedcomError.hpp"
 #include "platform/Error.hpp"
 #include "platform/IntegerText.hpp"
@@ -79,6 +81,12 @@ std::vector<Family> GetFamilyCollection(const std::vector<std::vector<std::strin
   std::unordered_set<std::int64_t> titled(titledInOrder.begin(), titledInOrder.end());
   const std::vector<GenealogicalDataCommunicationRelation> relations = GetRelations(familyGroupLines);
   const bool named = !idToName.empty() && !idToGivenName.empty();
+  // At most one row per child, per titled person and per relation; the rows are the largest
+  // part of the run's memory, so they get no room to spare.
+  const auto children =
+      std::count_if(relations.begin(), relations.end(),
+                    [](const GenealogicalDataCommunicationRelation& r) { return r.Relation == "CHIL"; });
+  rows.reserve(static_cast<std::size_t>(children) + titled.size() + relations.size());
 
   if (named) {
     std::optional<std::string> currentIndex;

@@ -97,6 +97,7 @@ class Splitter {
       throw Platform::Error(File_.string() + " line " + std::to_string(FirstLine_) +
                             ": an individual record without a readable id:\r\n" + Platform::JoinLines(Record_));
     }
+    Record_.shrink_to_fit();  // held for the whole run, once per person
     Collections_.Individuals.Add({*id, Models::MakeTextList(std::move(Record_)), {File_, FirstLine_}});
     Record_ = {};
   }

@@ -2,8 +2,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <iterator>
-
 #include "platform/Error.hpp"
 
 namespace Vorlinde::Platform {
@@ -109,9 +107,7 @@ void ReadJsonObjectMembers(std::istream& input, std::string_view source,
                            const std::function<void(std::string name, JsonValue value)>& onMember) {
   TreeBuilder builder;
   builder.StreamMembers(&onMember);
-  // The buffer's own iterators: the parser reads them far faster than through the stream.
-  const bool parsed = nlohmann::json::sax_parse(std::istreambuf_iterator<char>(input), std::istreambuf_iterator<char>(),
-                                                &builder, nlohmann::json::input_format_t::json, true, false);
+  const bool parsed = nlohmann::json::sax_parse(input, &builder, nlohmann::json::input_format_t::json, true, false);
   std::string prefix = source.empty() ? std::string() : std::string(source) + ": ";
   if (!parsed) throw Error(prefix + (builder.Failure().empty() ? "invalid JSON" : builder.Failure()));
   if (builder.TakeResult().GetKind() != JsonValue::Kind::Object) throw Error(prefix + "the document is not an object");
