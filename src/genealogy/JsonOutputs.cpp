@@ -3,11 +3,10 @@
 #include <fstream>
 
 #include "genealogy/PersonJson.hpp"
+#include "genealogy/PersonJsonReader.hpp"
 #include "genealogy/TitleTables.hpp"
 #include "platform/Error.hpp"
 #include "platform/FileWriter.hpp"
-#include "platform/IntegerText.hpp"
-#include "platform/JsonReader.hpp"
 #include "platform/JsonWriter.hpp"
 #include "platform/Unicode.hpp"
 
@@ -78,13 +77,7 @@ void WritePeople(const fs::path& file, const Persons& persons) {
 void ReadPeopleBack(const fs::path& file) {
   std::ifstream input(file, std::ios::binary);
   if (!input) throw Platform::Error(Platform::ErrorKind::InputOutput, "Could not open " + file.string());
-  Platform::ReadJsonObjectMembers(input, file.string(), [&](std::string name, JsonValue value) {
-    const bool decimal = !name.empty() && name.find_first_not_of("-0123456789") == std::string::npos;
-    if (!decimal || !Platform::ParseInteger(name)) {
-      throw Platform::Error(file.string() + ": the member name '" + name + "' is no person id");
-    }
-    Models::PersonFromJson(value, file.string() + ": person " + name);
-  });
+  Models::ReadPeople(input, file.string(), [](std::int64_t, std::optional<Models::Person>) {});
 }
 
 void WriteFamilies(const fs::path& file, const std::vector<std::vector<std::string>>& blocks) {

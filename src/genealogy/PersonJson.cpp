@@ -2,11 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <limits>
-
-#include "platform/Error.hpp"
-#include "platform/IntegerText.hpp"
-#include "platform/JsonReader.hpp"
 #include "platform/JsonWriter.hpp"
 #include "platform/Unicode.hpp"
 
@@ -15,7 +10,6 @@ namespace Vorlinde::Models {
 namespace {
 
 using Platform::JsonValue;
-using Kind = Platform::JsonValue::Kind;
 
 void SetText(JsonValue& object, const char* name, const Text& text) {
   if (text) object.Set(name, JsonValue::String(*text));
@@ -41,112 +35,6 @@ JsonValue EventJson(const Date& date, const Text& note, const TextList& continua
   SetText(object, "Note", note);
   SetList(object, "Continue", continuation);
   return object;
-}
-
-[[noreturn]] void Unfit(std::string_view where, std::string_view member, std::string_view what) {
-  throw Platform::Error(fmt::format("{}.{}: {}", where, member, what));
-}
-
-// Walks the members of a record's object; null gives false (no record).
-template <typename Visit>
-bool ForEachMember(const JsonValue& value, std::string_view where, Visit visit) {
-  if (value.IsNull()) return false;
-  if (value.GetKind() != Kind::Object) throw Platform::Error(fmt::format("{}: not an object or null", where));
-  for (const auto& member : value.Members()) visit(member.Name, member.Value);
-  return true;
-}
-
-Text ReadText(const JsonValue& value, std::string_view where, std::string_view member) {
-  if (value.IsNull()) return std::nullopt;
-  if (value.GetKind() != Kind::String) Unfit(where, member, "not a string or null");
-  return value.Text();
-}
-
-TextList ReadList(const JsonValue& value, std::string_view where, std::string_view member) {
-  if (value.IsNull()) return nullptr;
-  if (value.GetKind() != Kind::Array) Unfit(where, member, "not an array or null");
-  std::vector<std::string> texts;
-  texts.reserve(value.Elements().size());
-  for (const JsonValue& element : value.Elements()) {
-    // A null element has no text of its own; it reads as the empty text.
-    if (element.IsNull()) {
-      texts.emplace_back();
-    } else if (element.GetKind() == Kind::String) {
-      texts.push_back(element.Text());
-    } else {
-      Unfit(where, member, "an element is not a string or null");
-    }
-  }
-  return MakeTextList(std::move(texts));
-}
-
-Date ReadDate(const JsonValue& value, std::string_view where) {
-  if (value.IsNull()) return std::nullopt;
-  if (value.GetKind() != Kind::String) Unfit(where, "Date", "not a date string or null");
-  const std::string& text = value.Text();
-  auto digits = [&](std::size_t at, std::size_t count) {
-    int number = 0;
-    for (std::size_t i = at; i < at + count; ++i) {
-      if (text[i] < '0' || text[i] > '9') return -1;
-      number = number * 10 + (text[i] - '0');
-    }
-    return number;
-  };
-  if (text.size() == 10 && text[4] == '-' && text[7] == '-') {
-    const int y = digits(0, 4), m = digits(5, 2), d = digits(8, 2);
-    if (y >= 1 && m >= 1 && d >= 1) {
-      const std::chrono::year_month_day date{std::chrono::year{y}, std::chrono::month{static_cast<unsigned>(m)},
-                                             std::chrono::day{static_cast<unsigned>(d)}};
-      if (date.ok()) return date;
-    }
-  }
-  Unfit(where, "Date", "'" + text + "' is not a date of the form yyyy-MM-dd");
-}
-
-std::int64_t ReadId(const JsonValue& value, std::string_view where) {
-  if (value.GetKind() != Kind::Number) Unfit(where, "Id", "not a number");
-  const std::string& text = value.Text();
-  const bool plainDigits = !text.empty() && text.find_first_not_of("-0123456789") == std::string::npos;
-  const auto id = plainDigits ? Platform::ParseInteger(text) : std::nullopt;
-  if (!id) Unfit(where, "Id", "'" + text + "' is not a whole number within the 64-bit range");
-  return *id;
-}
-
-std::optional<char16_t> ReadSex(const JsonValue& value, std::string_view where) {
-  if (value.IsNull()) return std::nullopt;
-  if (value.GetKind() != Kind::String) Unfit(where, "Sex", "not a string or null");
-  const std::u16string units = Platform::ToUtf16(value.Text());
-  if (units.size() != 1) Unfit(where, "Sex", "not exactly one character");
-  return units[0];
-}
-
-struct EventParts {
-  Date EventDate;
-  Text Note;
-  TextList Continue;
-};
-
-// Reads Date, Note and Continue; `other` sees every other member name.
-template <typename Other>
-bool ReadEvent(const JsonValue& value, std::string_view where, EventParts& parts, Other other) {
-  return ForEachMember(value, where, [&](const std::string& name, const JsonValue& member) {
-    if (name == "Date") {
-      parts.EventDate = ReadDate(member, where);
-    } else if (name == "Note") {
-      parts.Note = ReadText(member, where, name);
-    } else if (name == "Continue") {
-      parts.Continue = ReadList(member, where, name);
-    } else {
-      other(name, member);
-    }
-  });
-}
-
-template <typename Record>
-std::optional<Record> EventFromJson(const JsonValue& value, std::string_view where) {
-  EventParts parts;
-  if (!ReadEvent(value, where, parts, [](const std::string&, const JsonValue&) {})) return std::nullopt;
-  return Record(parts.EventDate, std::move(parts.Note), std::move(parts.Continue));
 }
 
 // Writes one object of the output form member by member.
@@ -310,79 +198,5 @@ template std::string ToText(const std::optional<Birth>&);
 template std::string ToText(const std::optional<Change>&);
 template std::string ToText(const std::optional<Death>&);
 template std::string ToText(const std::optional<Person>&);
-
-std::optional<Name> NameFromJson(const JsonValue& value, std::string_view where) {
-  Text parts[5];
-  static constexpr std::string_view kNames[5] = {"ForwardSlashFull", "Given", "Sur", "Nick", "Suffix"};
-  const bool present = ForEachMember(value, where, [&](const std::string& name, const JsonValue& member) {
-    for (int i = 0; i < 5; ++i) {
-      if (name == kNames[i]) parts[i] = ReadText(member, where, name);
-    }
-  });
-  if (!present) return std::nullopt;
-  return Name(std::move(parts[0]), std::move(parts[1]), std::move(parts[2]), std::move(parts[3]), std::move(parts[4]));
-}
-
-std::optional<Birth> BirthFromJson(const JsonValue& value, std::string_view where) {
-  return EventFromJson<Birth>(value, where);
-}
-
-std::optional<Change> ChangeFromJson(const JsonValue& value, std::string_view where) {
-  return EventFromJson<Change>(value, where);
-}
-
-std::optional<Death> DeathFromJson(const JsonValue& value, std::string_view where) {
-  EventParts parts;
-  std::optional<bool> is;
-  const bool present = ReadEvent(value, where, parts, [&](const std::string& name, const JsonValue& member) {
-    if (name != "Is") return;
-    if (member.IsNull()) {
-      is.reset();
-    } else if (member.GetKind() == Kind::Boolean) {
-      is = member.AsBoolean();
-    } else {
-      Unfit(where, name, "not true, false or null");
-    }
-  });
-  if (!present) return std::nullopt;
-  return Death(is, parts.EventDate, std::move(parts.Note), std::move(parts.Continue));
-}
-
-std::optional<Person> PersonFromJson(const JsonValue& value, std::string_view where) {
-  std::int64_t id = 0;
-  std::optional<Name> name;
-  std::optional<char16_t> sex;
-  Text uId, title;
-  std::optional<Birth> birth;
-  std::optional<Death> death;
-  std::optional<Change> change;
-  TextList lines;
-  const bool present = ForEachMember(value, where, [&](const std::string& member, const JsonValue& v) {
-    if (member == "Id") {
-      id = ReadId(v, where);
-    } else if (member == "Name") {
-      name = NameFromJson(v, fmt::format("{}.Name", where));
-    } else if (member == "Sex") {
-      sex = ReadSex(v, where);
-    } else if (member == "UId") {
-      uId = ReadText(v, where, member);
-    } else if (member == "Birth") {
-      birth = BirthFromJson(v, fmt::format("{}.Birth", where));
-    } else if (member == "Title") {
-      title = ReadText(v, where, member);
-    } else if (member == "Death") {
-      death = DeathFromJson(v, fmt::format("{}.Death", where));
-    } else if (member == "Change") {
-      change = ChangeFromJson(v, fmt::format("{}.Change", where));
-    } else if (member == "Lines") {
-      lines = ReadList(v, where, member);
-    }
-  });
-  if (!present) return std::nullopt;
-  return Person(id, std::move(name), sex, std::move(uId), std::move(birth), std::move(title), std::move(death),
-                std::move(change), std::move(lines));
-}
-
-std::optional<Person> ReadPerson(std::string_view json) { return PersonFromJson(Platform::ReadJson(json)); }
 
 }  // namespace Vorlinde::Models

@@ -42,9 +42,6 @@ class TreeBuilder {
     return false;
   }
 
-  // From now on the members of the top-level object go to `onMember` instead of the tree.
-  void StreamMembers(const std::function<void(std::string, JsonValue)>* onMember) { OnMember_ = onMember; }
-
   const std::string& Failure() const { return Failure_; }
   JsonValue TakeResult() { return std::move(Result_); }
 
@@ -65,12 +62,6 @@ class TreeBuilder {
   }
 
   bool Put(JsonValue value) {
-    if (OnMember_ != nullptr && Open_.size() == 1 && Open_.back().GetKind() == JsonValue::Kind::Object) {
-      std::string name = std::move(PendingNames_.back());
-      PendingNames_.pop_back();
-      (*OnMember_)(std::move(name), std::move(value));
-      return true;
-    }
     if (Open_.empty()) {
       Result_ = std::move(value);
     } else if (Open_.back().GetKind() == JsonValue::Kind::Array) {
@@ -86,7 +77,6 @@ class TreeBuilder {
   std::vector<std::string> PendingNames_;
   JsonValue Result_;
   std::string Failure_;
-  const std::function<void(std::string, JsonValue)>* OnMember_ = nullptr;
 };
 
 }  // namespace
@@ -101,16 +91,6 @@ JsonValue ReadJson(std::string_view text, std::string_view source) {
     throw Error(message);
   }
   return builder.TakeResult();
-}
-
-void ReadJsonObjectMembers(std::istream& input, std::string_view source,
-                           const std::function<void(std::string name, JsonValue value)>& onMember) {
-  TreeBuilder builder;
-  builder.StreamMembers(&onMember);
-  const bool parsed = nlohmann::json::sax_parse(input, &builder, nlohmann::json::input_format_t::json, true, false);
-  std::string prefix = source.empty() ? std::string() : std::string(source) + ": ";
-  if (!parsed) throw Error(prefix + (builder.Failure().empty() ? "invalid JSON" : builder.Failure()));
-  if (builder.TakeResult().GetKind() != JsonValue::Kind::Object) throw Error(prefix + "the document is not an object");
 }
 
 }  // namespace Vorlinde::Platform

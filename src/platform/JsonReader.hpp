@@ -4,9 +4,6 @@
 // text they were written with.
 #pragma once
 
-#include <functional>
-#include <istream>
-#include <string>
 #include <string_view>
 
 #include "platform/JsonValue.hpp"
@@ -16,12 +13,5 @@ namespace Vorlinde::Platform {
 // The document in `text`. Raises a plain error when the text is not valid JSON; its message
 // starts with `source` (a file name, say) when one is given, and says where and what is wrong.
 JsonValue ReadJson(std::string_view text, std::string_view source = {});
-
-// Reads a document whose top level is an object from `input` and hands each of its members to
-// `onMember` as soon as it is read, so only one member's value is held at a time. Raises as
-// ReadJson does, and a plain error when the top level is not an object; what `onMember` raises
-// passes through.
-void ReadJsonObjectMembers(std::istream& input, std::string_view source,
-                           const std::function<void(std::string name, JsonValue value)>& onMember);
 
 }  // namespace Vorlinde::Platform

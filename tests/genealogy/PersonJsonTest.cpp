@@ -1,7 +1,10 @@
 // The JSON form of the person records, written and read.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "genealogy/PersonJson.hpp"
+#include "genealogy/PersonJsonReader.hpp"
 #include "platform/Error.hpp"
 #include "platform/JsonWriter.hpp"
 
@@ -123,6 +126,40 @@ TEST(PersonJsonTest, TheStreamedFormIsTheValueForm) {
       AppendPersonJson(streamed, person, depth);
       Platform::AppendJson(value, ToJson(person), depth);
       EXPECT_EQ(streamed, value) << person.Id() << " at depth " << depth;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace Vorlinde::Models
+
+namespace Vorlinde::Models {
+namespace {
+
+TEST(PeopleJsonTest, ReadsEachPersonUnderItsId) {
+  std::istringstream good(R"({"7": {"Id": 7, "Lines": ["a"]}, "-2": null, "9": {"Other": [{"Id": "x"}]}})");
+  std::vector<std::pair<std::int64_t, bool>> seen;
+  ReadPeople(good, "people.json", [&](std::int64_t id, std::optional<Person> person) {
+    seen.push_back({id, person.has_value()});
+  });
+  EXPECT_EQ(seen, (std::vector<std::pair<std::int64_t, bool>>{{7, true}, {-2, false}, {9, true}}));
+  const struct {
+    const char* json;
+    const char* message;
+  } cases[] = {
+      {R"({"x7": {}})", "people.json: the member name 'x7' is no person id"},
+      {R"({"7": {"Sex": "MF"}})", "people.json: person 7.Sex: not exactly one character"},
+      {R"({"7": {"Birth": {"Date": "1950-13-01"}}})", "people.json: person 7.Birth.Date: '1950-13-01' is not a date"},
+      {R"([])", "people.json: the document is not an object or null"},
+      {R"({"7": {}, })", "people.json: invalid JSON"},
+  };
+  for (const auto& c : cases) {
+    std::istringstream input(c.json);
+    try {
+      ReadPeople(input, "people.json", [](std::int64_t, std::optional<Person>) {});
+      ADD_FAILURE() << c.json;
+    } catch (const Platform::Error& error) {
+      EXPECT_EQ(error.Message().rfind(c.message, 0), 0u) << error.Message();
     }
   }
 }
