@@ -66,9 +66,17 @@ void AppendUnits(std::string& out, const Units& units) {
 
 void AppendQuoted(std::string& out, std::string_view utf8) {
   out += '"';
-  // Most text is ASCII, whose bytes are its UTF-16 units; only other text needs converting.
+  // Most text is ASCII, whose bytes are its UTF-16 units; only other text needs converting, and
+  // runs that need no escape are copied whole.
   if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-    AppendUnits(out, utf8);
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+      if (!NeedsUnicodeEscape(static_cast<char16_t>(utf8[i])) && utf8[i] != '\\') continue;
+      out.append(utf8.substr(run, i - run));
+      AppendUnits(out, utf8.substr(i, 1));
+      run = i + 1;
+    }
+    out.append(utf8.substr(run));
   } else {
     AppendUnits(out, ToUtf16(utf8));
   }
