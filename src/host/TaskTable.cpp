@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "genealogy/HelperGenealogicalDataCommunication.hpp"
 #include "notes/HelperCreateNoteFiles.hpp"
 #include "notes/HelperKanbanMetadata.hpp"
 #include "notes/HugoCopy.hpp"
@@ -46,7 +47,7 @@ constexpr TaskEntry kTasks[] = {
     {ConsoleKey::D, "D) Clipboard (All Directories),", [](TaskRun& r) { HelperSaveOrCopyContents::SaveOrCopyContents(r.Logger, r.Folder(), ConsoleKey::D); }},
     {ConsoleKey::E, "E) Everything delete recursive,", [](TaskRun& r) { HelperDeleteEmptyDirectories::EverythingDeleteRecursive(r.Logger, r.Folder()); }},
     {ConsoleKey::F, "F) Find and delete all *.log.* files then empty directories,", [](TaskRun& r) { HelperDeleteEmptyDirectories::DeleteOldLogFilesAndDeleteEmptyDirectories(r.Logger, r.Folder()); }},
-    {ConsoleKey::G, "G) Genealogical Data Communication,", nullptr},
+    {ConsoleKey::G, "G) Genealogical Data Communication,", [](TaskRun& r) { HelperGenealogicalDataCommunication::FileSystemToGenealogicalDataCommunication(r.Settings, r.Logger, r.Args); }},
     {ConsoleKey::H, "H) Hardcoded file search and sort,", [](TaskRun& r) { HelperHardcodedFileSearchAndSort::HardcodedFileSearchAndSort(r.Logger, r.Folder(), Platform::SearchDepth::TopOnly); }},
     {ConsoleKey::I, "I) Ignore case and rename files to lowercase,", [](TaskRun& r) { HelperSaveOrCopyContents::IgnoreCaseAndRenameFilesToLowercase(r.Logger, r.Folder()); }},
     {ConsoleKey::J, "J) Set Date from Json Entry,", [](TaskRun& r) { HelperPackageFilesByDate::SetDateFromJsonEntry(r.Logger, r.Folder(), Platform::SearchDepth::AllLevels); }},

@@ -2,6 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <type_traits>
+
 #include "platform/Unicode.hpp"
 
 namespace Vorlinde::Platform {
@@ -26,9 +29,11 @@ bool NeedsUnicodeEscape(char16_t unit) {
   }
 }
 
-void AppendQuoted(std::string& out, std::string_view utf8) {
-  out += '"';
-  for (const char16_t unit : ToUtf16(utf8)) {
+// Each UTF-16 unit of `units` escaped as the output form says.
+template <typename Units>
+void AppendUnits(std::string& out, const Units& units) {
+  for (const auto codeUnit : units) {
+    const auto unit = static_cast<char16_t>(static_cast<std::make_unsigned_t<decltype(codeUnit)>>(codeUnit));
     switch (unit) {
       case u'\\':
         out += "\\\\";
@@ -56,6 +61,24 @@ void AppendQuoted(std::string& out, std::string_view utf8) {
     } else {
       out += static_cast<char>(unit);
     }
+  }
+}
+
+void AppendQuoted(std::string& out, std::string_view utf8) {
+  out += '"';
+  // Most text is ASCII, whose bytes are its UTF-16 units; only other text needs converting, and
+  // runs that need no escape are copied whole.
+  if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+      if (!NeedsUnicodeEscape(static_cast<char16_t>(utf8[i])) && utf8[i] != '\\') continue;
+      out.append(utf8.substr(run, i - run));
+      AppendUnits(out, utf8.substr(i, 1));
+      run = i + 1;
+    }
+    out.append(utf8.substr(run));
+  } else {
+    AppendUnits(out, ToUtf16(utf8));
   }
   out += '"';
 }
@@ -115,6 +138,10 @@ std::string WriteJson(const JsonValue& value) {
   AppendValue(out, value, 0);
   return out;
 }
+
+void AppendJson(std::string& out, const JsonValue& value, int depth) { AppendValue(out, value, depth); }
+
+void AppendJsonString(std::string& out, std::string_view utf8) { AppendQuoted(out, utf8); }
 
 std::string QuoteJsonString(std::string_view utf8) {
   std::string out;

@@ -28,8 +28,13 @@ namespace Vorlinde::Platform {
 
 // The document in the form above.
 std::string WriteJson(const JsonValue& value);
+// Appends `value` to `out` as it stands inside a document at nesting depth `depth` (a member
+// of the top-level object is at depth 1): its inner lines indented for that depth.
+void AppendJson(std::string& out, const JsonValue& value, int depth);
 
 // `utf8` escaped as above and put between double quotes. Ill-formed UTF-8 is escaped as U+FFFD.
 std::string QuoteJsonString(std::string_view utf8);
+// The same, appended to `out`.
+void AppendJsonString(std::string& out, std::string_view utf8);
 
 }  // namespace Vorlinde::Platform

@@ -1,0 +1,148 @@
+#include "genealogy/Families.hpp"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+#include "genealogy/GedcomError.hpp"
+#include "platform/Error.hpp"
+#include "platform/IntegerText.hpp"
+#include "platform/OrdinalText.hpp"
+
+namespace Vorlinde::Helpers::HelperGenealogicalDataCommunication {
+
+namespace {
+
+std::string_view Trimmed(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(" \t\r\n\v\f");
+  if (first == std::string_view::npos) return {};
+  const std::size_t last = text.find_last_not_of(" \t\r\n\v\f");
+  return text.substr(first, last - first + 1);
+}
+
+std::string_view WithoutFirstCharacter(std::string_view text) {
+  if (text.empty()) return text;
+  std::size_t next = 1;
+  while (next < text.size() && (static_cast<unsigned char>(text[next]) & 0xC0) == 0x80) ++next;
+  return text.substr(next);
+}
+
+template <typename Map>
+const typename Map::mapped_type* Lookup(const Map& map, std::int64_t id) {
+  const auto at = map.find(id);
+  return at == map.end() ? nullptr : &at->second;
+}
+
+}  // namespace
+
+std::string TrimDashes(std::string_view text) {
+  const std::size_t first = text.find_first_not_of('-');
+  if (first == std::string_view::npos) return {};
+  return std::string(text.substr(first, text.find_last_not_of('-') - first + 1));
+}
+
+std::vector<GenealogicalDataCommunicationRelation> GetRelations(
+    const std::vector<std::vector<std::string>>& familyGroupLines) {
+  std::vector<GenealogicalDataCommunicationRelation> relations;
+  for (std::size_t block = 0; block < familyGroupLines.size(); ++block) {
+    const std::vector<std::string>& lines = familyGroupLines[block];
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const std::vector<std::string_view> pieces = Platform::Split(lines[i], "@");
+      if (pieces.size() != 3 || CharacterCount(pieces[0]) <= 2 || pieces[1].empty()) continue;
+      const std::optional<std::int64_t> id = Platform::ParseInteger(WithoutFirstCharacter(pieces[1]));
+      if (!id) continue;
+      GenealogicalDataCommunicationRelation relation;
+      relation.FamilyIndex = static_cast<std::int32_t>(block);
+      relation.Relation = std::string(Trimmed(pieces[0].substr(2)));
+      relation.Id = *id;
+      if (i + 1 < lines.size() && lines[i + 1].starts_with("2 _")) relation.LineTwo = lines[i + 1].substr(2);
+      relations.push_back(std::move(relation));
+    }
+  }
+  // Made block by block, so already in the order of the family index.
+  return relations;
+}
+
+std::vector<std::int64_t> GetIdsWhenPersonHasTitle(const Persons& persons) {
+  std::vector<std::int64_t> ids;
+  for (const Models::Person& person : persons.InOrder()) {
+    if (person.Title()) ids.push_back(person.Id());
+  }
+  return ids;
+}
+
+std::vector<Family> GetFamilyCollection(const std::vector<std::vector<std::string>>& familyGroupLines,
+                                        const Persons& persons,
+                                        const std::unordered_map<std::int64_t, std::int64_t>& idToPersonKey,
+                                        const std::unordered_map<std::int64_t, std::string>& idToName,
+                                        const std::unordered_map<std::int64_t, std::string>& idToGivenName) {
+  std::vector<Family> rows;
+  const std::vector<std::int64_t> titledInOrder = GetIdsWhenPersonHasTitle(persons);
+  std::unordered_set<std::int64_t> titled(titledInOrder.begin(), titledInOrder.end());
+  const std::vector<GenealogicalDataCommunicationRelation> relations = GetRelations(familyGroupLines);
+  const bool named = !idToName.empty() && !idToGivenName.empty();
+  // At most one row per child, per titled person and per relation; the rows are the largest
+  // part of the run's memory, so they get no room to spare.
+  const auto children =
+      std::count_if(relations.begin(), relations.end(),
+                    [](const GenealogicalDataCommunicationRelation& r) { return r.Relation == "CHIL"; });
+  rows.reserve(static_cast<std::size_t>(children) + titled.size() + relations.size());
+
+  if (named) {
+    std::optional<std::string> currentIndex;
+    std::string husband, wife;
+    Models::Text familyTitle;
+    for (const auto& relation : relations) {
+      const std::string* name = Lookup(idToName, relation.Id);
+      const Models::Person* person = persons.Find(relation.Id);
+      const std::string* given = Lookup(idToGivenName, relation.Id);
+      if (name == nullptr || person == nullptr || given == nullptr) continue;
+      std::string index = fmt::format("{:04}", relation.FamilyIndex);
+      if (currentIndex && *currentIndex != index) {
+        husband.clear();
+        wife.clear();
+        familyTitle.reset();
+      }
+      currentIndex = index;
+      if (relation.Relation == "HUSB" || relation.Relation == "WIFE") {
+        (relation.Relation == "HUSB" ? husband : wife) = *given;
+        if (person->Title()) familyTitle = person->Title();
+      } else if (relation.Relation == "CHIL") {
+        const std::int64_t* key = Lookup(idToPersonKey, relation.Id);
+        if (key == nullptr) continue;
+        if (person->Title()) familyTitle = person->Title();
+        titled.erase(relation.Id);
+        rows.push_back(
+            {familyTitle, TrimDashes(husband + "-" + wife), std::move(index), *name, person, *key, relation.LineTwo});
+      }
+    }
+  }
+
+  for (const std::int64_t id : titledInOrder) {
+    if (!titled.contains(id)) continue;
+    const std::string* name = Lookup(idToName, id);
+    const std::int64_t* key = Lookup(idToPersonKey, id);
+    const std::string* given = Lookup(idToGivenName, id);
+    if (name == nullptr || key == nullptr || given == nullptr) continue;
+    titled.erase(id);
+    const Models::Person* person = persons.Find(id);
+    rows.push_back({person->Title(), *given, std::nullopt, *name, person, *key, std::nullopt});
+  }
+  if (!titled.empty()) {
+    throw Platform::Error(Platform::ErrorKind::NotSupported,
+                          fmt::format("{} titled person(s) have no person key, name or given name", titled.size()));
+  }
+
+  if (named) {
+    for (const auto& relation : relations) {
+      const std::string* name = Lookup(idToName, relation.Id);
+      const Models::Person* person = persons.Find(relation.Id);
+      const std::int64_t* key = Lookup(idToPersonKey, relation.Id);
+      if (name == nullptr || person == nullptr || key == nullptr) continue;
+      rows.push_back({std::nullopt, std::nullopt, std::nullopt, *name, person, *key, relation.LineTwo});
+    }
+  }
+  return rows;
+}
+
+}  // namespace Vorlinde::Helpers::HelperGenealogicalDataCommunication

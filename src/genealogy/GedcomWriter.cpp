@@ -1,0 +1,62 @@
+#include "genealogy/GedcomWriter.hpp"
+
+#include "platform/Error.hpp"
+#include "platform/FileWriter.hpp"
+
+namespace Vorlinde::Helpers::HelperGenealogicalDataCommunication {
+
+namespace {
+
+void WriteLines(Platform::FileWriter& part, Platform::FileWriter& joined, const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) {
+    part.Write(line);
+    part.Write("\r\n");
+    joined.Write(line);
+    joined.Write("\r\n");
+  }
+}
+
+}  // namespace
+
+void WriteGenealogicalDataCommunicationCollections(Platform::Logger& logger, const Input& input,
+                                                   const GenealogicalDataCommunicationCollections& collections,
+                                                   const Persons& persons) {
+  const std::filesystem::path& folder = input.GenealogicalDataCommunicationDirectory;
+  Platform::FileWriter joined(folder / "e.ged");
+  if (!collections.HeaderLines.empty()) {
+    Platform::FileWriter part(folder / "a.pged");
+    WriteLines(part, joined, collections.HeaderLines);
+    part.Commit();
+  }
+  if (persons.size() > 0) {
+    Platform::FileWriter part(folder / "b.pged");
+    for (const Models::Person& person : persons.InOrder()) {
+      const IndividualRecord* record = collections.Individuals.Find(person.Id());
+      if (record == nullptr) {
+        throw Platform::Error(Platform::ErrorKind::NotSupported,
+                              "The person " + std::to_string(person.Id()) + " has no individual record");
+      }
+      const std::size_t count = person.Lines() ? person.Lines()->size() : 0;
+      if (count != record->Lines->size()) {
+        const auto& name = person.Name();
+        logger.Information("{name} has been changed",
+                           name && name->ForwardSlashFull() ? *name->ForwardSlashFull() : "");
+      }
+      if (person.Lines()) WriteLines(part, joined, *person.Lines());
+    }
+    part.Commit();
+  }
+  if (!collections.FamilyGroupLines.empty()) {
+    Platform::FileWriter part(folder / "c.pged");
+    for (const auto& block : collections.FamilyGroupLines) WriteLines(part, joined, block);
+    part.Commit();
+  }
+  if (!collections.FooterLines.empty()) {
+    Platform::FileWriter part(folder / "d.pged");
+    WriteLines(part, joined, collections.FooterLines);
+    part.Commit();
+  }
+  joined.Commit();
+}
+
+}  // namespace Vorlinde::Helpers::HelperGenealogicalDataCommunication

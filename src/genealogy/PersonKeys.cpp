@@ -1,0 +1,103 @@
+#include "genealogy/PersonKeys.hpp"
+
+#include <chrono>
+#include <optional>
+
+#include "genealogy/GedcomError.hpp"
+#include "platform/DateParse.hpp"
+
+namespace Vorlinde::Helpers::HelperGenealogicalDataCommunication {
+
+namespace {
+
+constexpr std::int64_t kTicksPerDay = 864'000'000'000;
+// Days from 0001-01-01 to 1970-01-01.
+constexpr std::int64_t kDaysBeforeUnixEpoch = 719'162;
+
+std::optional<Platform::LocalDateTime> ParseKey(const Models::Person& person, std::string_view format) {
+  if (!person.Birth() || !person.Birth()->Note() || !person.Name()) return std::nullopt;
+  const Models::Text& full = person.Name()->ForwardSlashFull();
+  if (!full || full->empty()) return std::nullopt;
+  const std::string& note = *person.Birth()->Note();
+  if (CharacterCount(note) != CharacterCount(format)) return std::nullopt;
+  return Platform::ParseExactDateTime(note, format);
+}
+
+}  // namespace
+
+std::string FileSafe(std::string_view text) {
+  std::string safe(text);
+  for (char& c : safe) {
+    switch (c) {
+      case '\\':
+      case ',':
+      case '/':
+      case ':':
+      case '*':
+      case '?':
+      case '"':
+      case '<':
+      case '>':
+      case '|':
+        c = '_';
+        break;
+      default:
+        break;
+    }
+  }
+  return safe;
+}
+
+std::int64_t WallClockTicks(const Platform::LocalDateTime& time) {
+  const std::int64_t days = std::chrono::sys_days{time.Date}.time_since_epoch().count() + kDaysBeforeUnixEpoch;
+  return days * kTicksPerDay + (time.Hour * 3600LL + time.Minute * 60LL + time.Second) * 10'000'000LL +
+         time.Nanosecond / 100;
+}
+
+Platform::LocalDateTime FromWallClockTicks(std::int64_t ticks) {
+  Platform::LocalDateTime time;
+  const std::int64_t days = ticks / kTicksPerDay;
+  std::int64_t rest = ticks % kTicksPerDay;
+  time.Date = std::chrono::year_month_day{std::chrono::sys_days{std::chrono::days{days - kDaysBeforeUnixEpoch}}};
+  time.Hour = static_cast<int>(rest / 36'000'000'000LL);
+  rest %= 36'000'000'000LL;
+  time.Minute = static_cast<int>(rest / 600'000'000LL);
+  rest %= 600'000'000LL;
+  time.Second = static_cast<int>(rest / 10'000'000LL);
+  time.Nanosecond = rest % 10'000'000LL * 100;
+  return time;
+}
+
+std::string WhyNoPersonKey(const Models::Person& person, std::string_view format) {
+  if (!person.Name() || !person.Name()->ForwardSlashFull() || person.Name()->ForwardSlashFull()->empty()) {
+    return "the person has no name";
+  }
+  if (!person.Birth() || !person.Birth()->Note()) return "the person has no birth note";
+  if (!ParseKey(person, format)) {
+    return "the birth note '" + *person.Birth()->Note() + "' is no date and time in the form '" + std::string(format) +
+           "'";
+  }
+  return "";
+}
+
+Collections GetCollections(const Models::AppSettings& settings, const Persons& persons) {
+  Collections collections;
+  const std::string& format = settings.PersonBirthdayFormat();
+  for (const Models::Person& person : persons.InOrder()) {
+    const std::optional<Platform::LocalDateTime> time = ParseKey(person, format);
+    if (!time) continue;
+    const std::int64_t key = WallClockTicks(*time);
+    const std::string& full = *person.Name()->ForwardSlashFull();
+    const Models::Text& given = person.Name()->Given();
+    collections.IdToPersonKey.emplace(person.Id(), key);
+    collections.IdToName.emplace(person.Id(), FileSafe(full));
+    collections.IdToGivenName.emplace(person.Id(), FileSafe(given && !given->empty() ? *given : full));
+    const Models::TextList& continuation = person.Birth()->Continue();
+    std::string age = continuation && !continuation->empty() ? continuation->front() : std::string();
+    collections.PersonExportCollection.push_back(
+        {person.Id(), person.Lines(), *person.Birth()->Note(), std::move(age), *time, key});
+  }
+  return collections;
+}
+
+}  // namespace Vorlinde::Helpers::HelperGenealogicalDataCommunication

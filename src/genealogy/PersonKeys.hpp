@@ -1,0 +1,48 @@
+// Person keys: the point in time that each person's birth note spells in the setting
+// PersonBirthdayFormat, with the file-safe forms of the person's names.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "genealogy/Persons.hpp"
+#include "host/AppSettings.hpp"
+#include "platform/LocalTime.hpp"
+
+namespace Vorlinde::Helpers::HelperGenealogicalDataCommunication {
+
+struct PersonExport {
+  std::int64_t Id = 0;
+  Models::TextList Lines;
+  std::string PersonKeyFormatted;  // the birth note as it stands
+  std::string AgeCollection;       // the first birth continuation value, empty when none
+  Platform::LocalDateTime DateTime;
+  std::int64_t PersonKey = 0;  // ticks of DateTime
+};
+
+struct Collections {
+  std::unordered_map<std::int64_t, std::int64_t> IdToPersonKey;
+  std::unordered_map<std::int64_t, std::string> IdToName;
+  std::unordered_map<std::int64_t, std::string> IdToGivenName;
+  std::vector<PersonExport> PersonExportCollection;  // in the order of the persons
+};
+
+// `text` with each of \ , / : * ? " < > | replaced by "_".
+std::string FileSafe(std::string_view text);
+
+// Ticks (100 ns since 0001-01-01) of a wall-clock date and time, and back.
+std::int64_t WallClockTicks(const Platform::LocalDateTime& time);
+Platform::LocalDateTime FromWallClockTicks(std::int64_t ticks);
+
+// Why `person` gets no key, or "" when it gets one: it needs a name and a birth note that
+// spells a date and time in `format` exactly, character for character.
+std::string WhyNoPersonKey(const Models::Person& person, std::string_view format);
+
+// The keys, file-safe names and given names (the given name, else the full name) of the
+// persons that have a key (see WhyNoPersonKey); the others get no entry anywhere.
+Collections GetCollections(const Models::AppSettings& settings, const Persons& persons);
+
+}  // namespace Vorlinde::Helpers::HelperGenealogicalDataCommunication

@@ -1,0 +1,34 @@
+// The persons read from the individual records, in file order and found by id.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "genealogy/Person.hpp"
+
+namespace Vorlinde::Helpers::HelperGenealogicalDataCommunication {
+
+class Persons {
+ public:
+  // Adds `person` under its id; false (and nothing added) when the id is taken.
+  bool Add(Models::Person person) {
+    if (!Index_.emplace(person.Id(), InOrder_.size()).second) return false;
+    InOrder_.push_back(std::move(person));
+    return true;
+  }
+  // The person of `id`, or nullptr. Stays valid while no person is added.
+  const Models::Person* Find(std::int64_t id) const {
+    const auto at = Index_.find(id);
+    return at == Index_.end() ? nullptr : &InOrder_[at->second];
+  }
+  const std::vector<Models::Person>& InOrder() const { return InOrder_; }
+  std::size_t size() const { return InOrder_.size(); }
+
+ private:
+  std::vector<Models::Person> InOrder_;
+  std::unordered_map<std::int64_t, std::size_t> Index_;
+};
+
+}  // namespace Vorlinde::Helpers::HelperGenealogicalDataCommunication

@@ -1,0 +1,185 @@
+#include "platform/LineReader.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/Error.hpp"
+#include "platform/Unicode.hpp"
+
+namespace Vorlinde::Platform {
+
+namespace {
+
+bool StartsWith(std::string_view bytes, std::string_view mark) { return bytes.substr(0, mark.size()) == mark; }
+
+// Most lines are ASCII, which needs no decoding to be known valid.
+bool IsValidLine(std::string_view line) {
+  unsigned char any = 0;
+  for (const char c : line) any |= static_cast<unsigned char>(c);
+  return any < 0x80 || IsValidUtf8(line);
+}
+
+}  // namespace
+
+LineReader::LineReader(const std::filesystem::path& file, std::size_t chunkSize)
+    : File_(file), ChunkSize_(chunkSize == 0 ? 1 : chunkSize) {
+  Descriptor_ = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (Descriptor_ < 0) ThrowSystemError(errno, "Could not open", file);
+  DetectEncoding();
+}
+
+LineReader::~LineReader() {
+  if (Descriptor_ >= 0) close(Descriptor_);
+}
+
+// Appends one read to what is left of the buffer; false at the end of the file.
+bool LineReader::Fill() {
+  if (AtEnd_) return false;
+  Buffer_.erase(0, Position_);
+  Position_ = 0;
+  const std::size_t kept = Buffer_.size();
+  Buffer_.resize(kept + ChunkSize_);
+  for (;;) {
+    const ssize_t got = read(Descriptor_, Buffer_.data() + kept, ChunkSize_);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) ThrowSystemError(errno, "Could not read", File_);
+    Buffer_.resize(kept + static_cast<std::size_t>(got));
+    if (got == 0) AtEnd_ = true;
+    return got > 0;
+  }
+}
+
+void LineReader::DetectEncoding() {
+  while (Buffer_.size() < 4 && Fill()) {
+  }
+  const std::string_view start = Buffer_;
+  struct Mark {
+    std::string_view Bytes;
+    TextEncoding Encoding;
+    int UnitSize;
+    bool BigEndian;
+  };
+  using namespace std::string_view_literals;
+  // UTF-32 LE first: its mark begins with the UTF-16 LE one.
+  const Mark marks[] = {
+      {"\xEF\xBB\xBF"sv, TextEncoding::Utf8WithMark, 1, false},
+      {"\xFF\xFE\x00\x00"sv, TextEncoding::Utf32LittleEndian, 4, false},
+      {"\x00\x00\xFE\xFF"sv, TextEncoding::Utf32BigEndian, 4, true},
+      {"\xFF\xFE"sv, TextEncoding::Utf16LittleEndian, 2, false},
+      {"\xFE\xFF"sv, TextEncoding::Utf16BigEndian, 2, true},
+  };
+  for (const Mark& mark : marks) {
+    if (!StartsWith(start, mark.Bytes)) continue;
+    Encoding_ = mark.Encoding;
+    UnitSize_ = mark.UnitSize;
+    BigEndian_ = mark.BigEndian;
+    Position_ = mark.Bytes.size();
+    return;
+  }
+}
+
+void LineReader::ThrowInvalid() const {
+  const char* encoding = UnitSize_ == 1 ? "UTF-8" : UnitSize_ == 2 ? "UTF-16" : "UTF-32";
+  throw Error(File_.string() + " line " + std::to_string(LineNumber_) + ": the text is not valid " + encoding +
+              "; save the file as UTF-8 (or UTF-16 with a byte-order mark) and run again.");
+}
+
+bool LineReader::Next(std::string& line) {
+  line.clear();
+  return UnitSize_ == 1 ? NextUtf8(line) : NextWide(line);
+}
+
+bool LineReader::NextUtf8(std::string& line) {
+  bool started = false;
+  for (;;) {
+    if (Position_ >= Buffer_.size() && !Fill()) break;
+    if (SkipLineFeed_) {
+      SkipLineFeed_ = false;
+      if (Buffer_[Position_] == '\n') {
+        ++Position_;
+        continue;
+      }
+    }
+    const char* data = Buffer_.data();
+    std::size_t end = Position_;
+    while (end < Buffer_.size() && data[end] != '\n' && data[end] != '\r') ++end;
+    line.append(data + Position_, end - Position_);
+    started = true;
+    if (end < Buffer_.size()) {
+      SkipLineFeed_ = data[end] == '\r';
+      Position_ = end + 1;
+      ++LineNumber_;
+      if (!IsValidLine(line)) ThrowInvalid();
+      return true;
+    }
+    Position_ = end;
+  }
+  if (!started) return false;
+  ++LineNumber_;
+  if (!IsValidLine(line)) ThrowInvalid();
+  return true;
+}
+
+// UTF-16 and UTF-32: one code unit at a time, a surrogate pair and a unit cut by a read
+// waiting for the bytes of the next read.
+bool LineReader::NextWide(std::string& line) {
+  const auto size = static_cast<std::size_t>(UnitSize_);
+  auto unitAt = [&](std::size_t at) {
+    std::uint32_t value = 0;
+    for (std::size_t b = 0; b < size; ++b) {
+      value = (value << 8) | static_cast<unsigned char>(Buffer_[at + (BigEndian_ ? b : size - 1 - b)]);
+    }
+    return value;
+  };
+  bool started = false;
+  bool invalid = false;
+  for (;;) {
+    // A high surrogate needs its partner unit in the buffer as well.
+    const std::size_t needed = size == 2 ? 2 * size : size;
+    if (Buffer_.size() - Position_ < needed && !AtEnd_) {
+      Fill();
+      continue;
+    }
+    if (Buffer_.size() - Position_ < size) {
+      if (Buffer_.size() > Position_) {
+        invalid = true;
+        started = true;
+        Position_ = Buffer_.size();
+      }
+      break;
+    }
+    std::uint32_t c = unitAt(Position_);
+    Position_ += size;
+    if (SkipLineFeed_) {
+      SkipLineFeed_ = false;
+      if (c == '\n') continue;
+    }
+    started = true;
+    if (c == '\n' || c == '\r') {
+      SkipLineFeed_ = c == '\r';
+      ++LineNumber_;
+      if (invalid) ThrowInvalid();
+      return true;
+    }
+    if (size == 2 && c >= 0xD800 && c <= 0xDBFF && Buffer_.size() - Position_ >= size) {
+      const std::uint32_t low = unitAt(Position_);
+      if (low >= 0xDC00 && low <= 0xDFFF) {
+        c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+        Position_ += size;
+      }
+    }
+    if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) {
+      invalid = true;
+      c = 0xFFFD;
+    }
+    line += EncodeUtf8(static_cast<char32_t>(c));
+  }
+  if (!started) return false;
+  ++LineNumber_;
+  if (invalid) ThrowInvalid();
+  return true;
+}
+
+}  // namespace Vorlinde::Platform
