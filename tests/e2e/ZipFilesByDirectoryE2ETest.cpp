@@ -15,7 +15,7 @@ using Names = std::vector<std::string>;
 
 RunResult RunY(const fs::path& folder) { return RunProgram({folder.string(), "Y", "s"}); }
 
-TEST(ZipFilesByDirectoryE2eTest, PacksTheShallowestFoldersWithFiles) {
+TEST(ZipFilesByDirectoryE2ETest, PacksTheShallowestFoldersWithFiles) {
   TempDir dir;
   const fs::path src = dir / "src";
   WriteFile(src / "p1/note.txt", "note");
@@ -44,7 +44,7 @@ TEST(ZipFilesByDirectoryE2eTest, PacksTheShallowestFoldersWithFiles) {
   EXPECT_NE(std::find(lines.begin(), lines.end(), "info: " + (src / "p1").string()), lines.end());
 }
 
-TEST(ZipFilesByDirectoryE2eTest, TheFifthLevelIsTheDeepest) {
+TEST(ZipFilesByDirectoryE2ETest, TheFifthLevelIsTheDeepest) {
   TempDir dir;
   const fs::path level4 = dir / "src/l1/l2/l3/l4";
   WriteFile(level4 / "l5/only.zip", "zip");  // packed although it holds only an archive

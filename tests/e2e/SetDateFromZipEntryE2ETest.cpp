@@ -20,7 +20,7 @@ void Old(const fs::path& file) {
   Touch(file, "2001-01-01 00:00:00");
 }
 
-TEST(SetDateFromZipEntryE2eTest, ManifestTimesAndUnreadableArchives) {
+TEST(SetDateFromZipEntryE2ETest, ManifestTimesAndUnreadableArchives) {
   TempDir dir;
   const fs::path src = dir / "src";
   fs::create_directories(src / "nuget/deeper");

@@ -26,7 +26,7 @@ void Package(const fs::path& file) {
   Touch(file, "2001-01-01 00:00:00");
 }
 
-TEST(SetDateFromJsonEntryE2eTest, PackagesGetTheirVersionsTime) {
+TEST(SetDateFromJsonEntryE2ETest, PackagesGetTheirVersionsTime) {
   TempDir dir;
   const fs::path src = dir / "src";
   Document(src / "lodash", "lodash", ReadFile(kNpm / "time-lodash.json"));
@@ -61,7 +61,7 @@ TEST(SetDateFromJsonEntryE2eTest, PackagesGetTheirVersionsTime) {
   EXPECT_EQ(LastWrite(src / "skipped/skipped-1.0.0.tgz"), "2001-01-01 00:00:00");
 }
 
-TEST(SetDateFromJsonEntryE2eTest, AMalformedDocumentEndsTheTaskNamingIt) {
+TEST(SetDateFromJsonEntryE2ETest, AMalformedDocumentEndsTheTaskNamingIt) {
   TempDir dir;
   const fs::path src = dir / "src";
   Document(src / "a", "a", R"({"1.0.0": "2020-05-05T05:05:05Z"})");
@@ -83,7 +83,7 @@ TEST(SetDateFromJsonEntryE2eTest, AMalformedDocumentEndsTheTaskNamingIt) {
 // A 64-bit nanosecond count ends before 1678 and after 2262; times beyond it are set as they
 // are, and one the file system cannot store (ext4 keeps 1901 to 2446) is an error naming the
 // file and the time, the file keeping its own.
-TEST(SetDateFromJsonEntryE2eTest, TimesFarFromNowAreSetOrRefusedNeverShifted) {
+TEST(SetDateFromJsonEntryE2ETest, TimesFarFromNowAreSetOrRefusedNeverShifted) {
   TempDir dir;
   const fs::path src = dir / "src";
   Document(src / "late", "late", R"({"1.0.0": "2300-06-01T12:00:00Z"})");

@@ -25,7 +25,7 @@ RunResult RunZ(const fs::path& folder, const std::string& fakeTime = "") {
   return RunProgram({folder.string(), "Z", "s"}, options);
 }
 
-TEST(ZipFilesByDateE2eTest, PacksDatedFilesByWeekAndLeavesTheRest) {
+TEST(ZipFilesByDateE2ETest, PacksDatedFilesByWeekAndLeavesTheRest) {
   TempDir dir;
   const fs::path src = dir / "src";
   // Listed in this order; the tick-named file stops the folder's examination.
@@ -74,7 +74,7 @@ TEST(ZipFilesByDateE2eTest, PacksDatedFilesByWeekAndLeavesTheRest) {
             result.Lines().end());
 }
 
-TEST(ZipFilesByDateE2eTest, ArchivesGoIntoZipPathWhichIsKeptWhileItIsEmpty) {
+TEST(ZipFilesByDateE2ETest, ArchivesGoIntoZipPathWhichIsKeptWhileItIsEmpty) {
   TempDir dir;
   const fs::path src = dir / "src";
   fs::create_directories(src / "ZipPath");
@@ -91,7 +91,7 @@ TEST(ZipFilesByDateE2eTest, ArchivesGoIntoZipPathWhichIsKeptWhileItIsEmpty) {
   EXPECT_NE(LastWrite(src), "2020-01-01 00:00:00");
 }
 
-TEST(ZipFilesByDateE2eTest, AFolderWithoutSubFoldersUsesTheZipPathBesideIt) {
+TEST(ZipFilesByDateE2ETest, AFolderWithoutSubFoldersUsesTheZipPathBesideIt) {
   TempDir dir;
   fs::create_directories(dir / "ZipPath");
   Dated(dir / "src/one-20240105.txt", "2024-01-05 10:00:00");
@@ -102,7 +102,7 @@ TEST(ZipFilesByDateE2eTest, AFolderWithoutSubFoldersUsesTheZipPathBesideIt) {
   EXPECT_TRUE(ZipIsIntact(dir / "ZipPath/2024_Week_01.zip"));
 }
 
-TEST(ZipFilesByDateE2eTest, TheCurrentWeekStays) {
+TEST(ZipFilesByDateE2ETest, TheCurrentWeekStays) {
   TempDir dir;
   const fs::path src = dir / "src";
   Dated(src / "now-20990609.txt", "2099-06-09 10:00:00");   // Tuesday of the faked week
@@ -115,7 +115,7 @@ TEST(ZipFilesByDateE2eTest, TheCurrentWeekStays) {
 }
 
 // A file cannot be created after the clock's present, so one that claims to has a wrong date.
-TEST(ZipFilesByDateE2eTest, AFileCreatedAfterTheNextMidnightStays) {
+TEST(ZipFilesByDateE2ETest, AFileCreatedAfterTheNextMidnightStays) {
   TempDir dir;
   Dated(dir / "src/one-20240105.txt", "2024-01-05 10:00:00");
   const RunResult result = RunZ(dir / "src", "2024-01-10 12:00:00");
