@@ -7,6 +7,7 @@
 
 #include "notes/FrontMatterBlock.hpp"
 #include "notes/NoteReader.hpp"
+#include "platform/DateFormat.hpp"
 
 namespace Vorlinde::Helpers::HelperMarkdown {
 
@@ -25,8 +26,7 @@ UniversalStamp FormatUniversal(Platform::Timestamp time) {
   const auto dayStart = floor<days>(millisecondsSinceEpoch);
   const year_month_day date{dayStart};
   const hh_mm_ss clock{millisecondsSinceEpoch - dayStart};
-  const std::string day = fmt::format("{:04}-{:02}-{:02}", static_cast<int>(date.year()),
-                                      static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
+  const std::string day = Platform::FormatDate(date);
   return {fmt::format("{}T{:02}:{:02}:{:02}.{:03}Z", day, clock.hours().count(), clock.minutes().count(),
                       clock.seconds().count(), clock.subseconds().count()),
           day};

@@ -17,30 +17,6 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-constexpr std::int64_t kTicksPerSecond = 10'000'000;
-constexpr std::int64_t kTicksPerDay = 86'400 * kTicksPerSecond;
-constexpr std::int64_t kTicksAtUnixEpoch = 621'355'968'000'000'000;
-
-std::int64_t FloorDiv(std::int64_t value, std::int64_t divisor) {
-  const std::int64_t quotient = value / divisor;
-  return value % divisor < 0 ? quotient - 1 : quotient;
-}
-
-// Ticks count the local wall clock, so the date and time they stand for need no time zone (and
-// no hour that a clock change skips or repeats can shift them).
-Platform::LocalDateTime WallClock(std::int64_t ticks) {
-  const std::int64_t sinceEpoch = ticks - kTicksAtUnixEpoch;
-  const std::int64_t days = FloorDiv(sinceEpoch, kTicksPerDay);
-  const std::int64_t ofDay = sinceEpoch - days * kTicksPerDay;
-  Platform::LocalDateTime time;
-  time.Date = std::chrono::year_month_day{std::chrono::sys_days{std::chrono::days{days}}};
-  time.Hour = static_cast<int>(ofDay / (3'600 * kTicksPerSecond));
-  time.Minute = static_cast<int>(ofDay / (60 * kTicksPerSecond) % 60);
-  time.Second = static_cast<int>(ofDay / kTicksPerSecond % 60);
-  time.Nanosecond = ofDay % kTicksPerSecond * 100;
-  return time;
-}
-
 // A double-quoted front-matter value: the escapes that a YAML reader and the JSON reader of note
 // repair both know, so that a quote, a backslash or a tab in a title reads back as written.
 std::string DoubleQuoted(std::string_view value) {
@@ -134,7 +110,7 @@ std::string GetImportedNote(const std::vector<std::string_view>& row, const std:
   for (const std::string_view cell : row) cells.push_back(Platform::TrimWhiteSpace(cell));
   const std::string_view title = cells[1];
   const std::string typeSlug = ImportSlug(cells[0]);
-  const Platform::LocalDateTime date = WallClock(ticks);
+  const Platform::LocalDateTime date = Platform::WallClockOfTicks(ticks);
   const std::string stamp = DoubleQuoted(Platform::FormatDateTime(date, "yyyy-MM-ddTHH:mm:ss.fffZ"));
   Lines lines = {"---",
                  "type: " + DoubleQuoted(typeSlug),

@@ -88,4 +88,10 @@ std::string FormatDateTime(const LocalDateTime& time, std::string_view pattern) 
   return text;
 }
 
+std::string FormatDate(const std::chrono::year_month_day& date, std::string_view pattern) {
+  LocalDateTime midnight;
+  midnight.Date = date;
+  return FormatDateTime(midnight, pattern);
+}
+
 }  // namespace Vorlinde::Platform

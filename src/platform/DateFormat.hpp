@@ -1,6 +1,7 @@
 // Custom date and time patterns ("yyyy-MM-dd", "yyMMdd", "HH:mm:ss.fff") on the local wall clock.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -15,5 +16,8 @@ namespace Vorlinde::Platform {
 // after a backslash are copied as they stand, and so is every other character. Digits are
 // ASCII, as the Gregorian calendar of every culture writes them.
 std::string FormatDateTime(const LocalDateTime& time, std::string_view pattern);
+
+// Formats the day `date` by `pattern` as above, its time of day being midnight.
+std::string FormatDate(const std::chrono::year_month_day& date, std::string_view pattern = "yyyy-MM-dd");
 
 }  // namespace Vorlinde::Platform

@@ -185,7 +185,7 @@ std::vector<fs::path> List(const fs::path& folder, std::string_view pattern, Sea
 }
 
 Timestamp ToTimestamp(const statx_timestamp& time) {
-  return Timestamp{TickDuration{static_cast<std::int64_t>(time.tv_sec) * 10'000'000 + time.tv_nsec / 100}};
+  return Timestamp{TickDuration{static_cast<std::int64_t>(time.tv_sec) * kTicksPerSecond + time.tv_nsec / 100}};
 }
 
 struct statx StatEntry(const fs::path& path) {
@@ -362,10 +362,10 @@ namespace {
 
 void SetLastWriteTimeAsGiven(const fs::path& path, Timestamp time) {
   const std::int64_t count = time.time_since_epoch().count();
-  std::int64_t seconds = count / 10'000'000;
-  std::int64_t fraction = count % 10'000'000;
+  std::int64_t seconds = count / kTicksPerSecond;
+  std::int64_t fraction = count % kTicksPerSecond;
   if (fraction < 0) {
-    fraction += 10'000'000;
+    fraction += kTicksPerSecond;
     --seconds;
   }
   const timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(seconds), static_cast<long>(fraction * 100)}};

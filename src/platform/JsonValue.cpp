@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "platform/DateFormat.hpp"
 #include "platform/Error.hpp"
 
 namespace Vorlinde::Platform {
@@ -87,15 +88,12 @@ JsonValue JsonValue::String(std::string utf8) {
 
 JsonValue JsonValue::LocalDateTime(Timestamp time) {
   const Platform::LocalDateTime local = ToLocal(time);
-  return String(fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}{}{}", static_cast<int>(local.Date.year()),
-                            static_cast<unsigned>(local.Date.month()), static_cast<unsigned>(local.Date.day()),
-                            local.Hour, local.Minute, local.Second, FractionOfSecond(local.Nanosecond),
-                            Offset(local.OffsetSeconds)));
+  return String(fmt::format("{}T{:02}:{:02}:{:02}{}{}", FormatDate(local.Date), local.Hour, local.Minute,
+                            local.Second, FractionOfSecond(local.Nanosecond), Offset(local.OffsetSeconds)));
 }
 
 JsonValue JsonValue::Date(const std::chrono::year_month_day& date) {
-  return String(fmt::format("{:04}-{:02}-{:02}", static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
-                            static_cast<unsigned>(date.day())));
+  return String(FormatDate(date));
 }
 
 JsonValue JsonValue::Array() {

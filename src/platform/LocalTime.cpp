@@ -10,8 +10,6 @@ namespace {
 
 using namespace std::chrono;
 
-constexpr std::int64_t kTicksPerSecond = 10'000'000;
-constexpr std::int64_t kTicksAtUnixEpoch = 621'355'968'000'000'000;
 
 std::int64_t FloorDiv(std::int64_t value, std::int64_t divisor) {
   std::int64_t quotient = value / divisor;
@@ -61,15 +59,22 @@ std::int64_t Ticks(Timestamp time) {
   return localSeconds * kTicksPerSecond + local.Nanosecond / 100 + kTicksAtUnixEpoch;
 }
 
-Timestamp FromTicks(std::int64_t ticks) {
+LocalDateTime WallClockOfTicks(std::int64_t ticks) {
   const std::int64_t sinceEpoch = ticks - kTicksAtUnixEpoch;
-  const std::int64_t localSeconds = FloorDiv(sinceEpoch, kTicksPerSecond);
-  const std::int64_t fraction = sinceEpoch - localSeconds * kTicksPerSecond;
-  const std::int64_t days = FloorDiv(localSeconds, 86'400);
-  const std::int64_t secondOfDay = localSeconds - days * 86'400;
-  const year_month_day date{sys_days{std::chrono::days{days}}};
-  return FromLocal(date, static_cast<int>(secondOfDay / 3'600), static_cast<int>(secondOfDay / 60 % 60),
-                   static_cast<int>(secondOfDay % 60), fraction * 100);
+  const std::int64_t days = FloorDiv(sinceEpoch, kTicksPerDay);
+  const std::int64_t ofDay = sinceEpoch - days * kTicksPerDay;
+  LocalDateTime time;
+  time.Date = year_month_day{sys_days{std::chrono::days{days}}};
+  time.Hour = static_cast<int>(ofDay / kTicksPerHour);
+  time.Minute = static_cast<int>(ofDay / (60 * kTicksPerSecond) % 60);
+  time.Second = static_cast<int>(ofDay / kTicksPerSecond % 60);
+  time.Nanosecond = ofDay % kTicksPerSecond * 100;
+  return time;
+}
+
+Timestamp FromTicks(std::int64_t ticks) {
+  const LocalDateTime wall = WallClockOfTicks(ticks);
+  return FromLocal(wall.Date, wall.Hour, wall.Minute, wall.Second, wall.Nanosecond);
 }
 
 int WeekOfYear(const year_month_day& date) {

@@ -33,9 +33,17 @@ LocalDateTime ToLocal(Timestamp time);
 Timestamp FromLocal(const std::chrono::year_month_day& date, int hour = 0, int minute = 0,
                     int second = 0, std::int64_t nanosecond = 0);
 
-// 100 ns intervals since 0001-01-01 counted on the local wall clock.
+// Ticks: 100 ns intervals since 0001-01-01 counted on the local wall clock.
+inline constexpr std::int64_t kTicksPerSecond = 10'000'000;
+inline constexpr std::int64_t kTicksPerHour = 3'600 * kTicksPerSecond;
+inline constexpr std::int64_t kTicksPerDay = 24 * kTicksPerHour;
+inline constexpr std::int64_t kTicksAtUnixEpoch = 621'355'968'000'000'000;
+
 std::int64_t Ticks(Timestamp time);
 Timestamp FromTicks(std::int64_t ticks);
+// The wall-clock date and time that `ticks` count; no time zone is involved, so no hour that a
+// clock change skips or repeats can shift it (the offset field is 0).
+LocalDateTime WallClockOfTicks(std::int64_t ticks);
 
 // Week of the year: weeks start on Sunday and the week holding January 1 is week 1.
 int WeekOfYear(const std::chrono::year_month_day& date);

@@ -6,6 +6,7 @@
 
 #include "platform/Error.hpp"
 #include "platform/FileSystem.hpp"
+#include "platform/LocalTime.hpp"
 #include "platform/StopRequest.hpp"
 
 namespace Vorlinde::Helpers::HelperDeleteEmptyDirectories {
@@ -147,8 +148,8 @@ void DeleteOldLogFilesAndDeleteEmptyDirectories(Platform::Logger& logger,
 
 void DeleteOldLogFilesAndDeleteEmptyDirectories(Platform::Logger& logger, const fs::path& root) {
   // 84 hours back on the local wall clock, as the file times are compared on it.
-  constexpr std::int64_t kTicksPerHour = 36'000'000'000;
-  const Platform::Timestamp cutOff = Platform::FromTicks(Platform::Ticks(Platform::Now()) - 84 * kTicksPerHour);
+  const Platform::Timestamp cutOff =
+      Platform::FromTicks(Platform::Ticks(Platform::Now()) - 84 * Platform::kTicksPerHour);
   // "*.log*" would also take "brand.logo.png": only names that are logs or rolled-over logs.
   const std::vector<std::string> logPatterns{"*.log", "*.log.*"};
   DeleteOldLogFilesAndDeleteEmptyDirectories(logger, cutOff, logPatterns, root);

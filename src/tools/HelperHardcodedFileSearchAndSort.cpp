@@ -3,8 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include <fmt/format.h>
-
+#include "platform/DateFormat.hpp"
 #include "platform/Error.hpp"
 #include "platform/FileSystem.hpp"
 #include "platform/LocalTime.hpp"
@@ -27,9 +26,7 @@ enum class Outcome { Ended, Unsorted };
 fs::path DayFolder(const fs::path& file) {
   const Platform::LocalDateTime lastWrite = Platform::ToLocal(Platform::GetLastWriteTime(file));
   const auto& date = lastWrite.Date;
-  const std::string day = fmt::format("{:04}-{:02}-{:02}", static_cast<int>(date.year()),
-                                      static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
-  return file.parent_path() / Platform::WeekKey(date) / day;
+  return file.parent_path() / Platform::WeekKey(date) / Platform::FormatDate(date);
 }
 
 // Tries the instruments that `text` names, in table order. A failed move leaves the file where

@@ -8,8 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include <fmt/format.h>
-
+#include "platform/DateFormat.hpp"
 #include "platform/Error.hpp"
 #include "platform/FileSystem.hpp"
 #include "platform/IntegerText.hpp"
@@ -46,8 +45,7 @@ struct MergeState {
 std::string TodayText() {
   // Two minutes ahead, so that a log still being written just before midnight is left alone.
   const auto today = Platform::ToLocal(Platform::Now() + std::chrono::minutes(2)).Date;
-  return fmt::format("{:04}{:02}{:02}", static_cast<int>(today.year()), static_cast<unsigned>(today.month()),
-                     static_cast<unsigned>(today.day()));
+  return Platform::FormatDate(today, "yyyyMMdd");
 }
 
 [[noreturn]] void Unfit(const fs::path& file, std::string_view what) {
@@ -107,8 +105,7 @@ void WriteDailyLog(const fs::path& folder, const std::string& key, const Day& da
   Lines lines;
   for (const auto& [hour, hourLines] : day.Hours) lines.insert(lines.end(), hourLines.begin(), hourLines.end());
   const fs::path merged =
-      folder / fmt::format("{:04}-{:02}-{:02}_{}.log", static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
-                           static_cast<unsigned>(date.day()), key);
+      folder / (Platform::FormatDate(date) + "_" + key + ".log");
   Platform::ReplaceFile(merged, Platform::TerminateLines(lines));
   Platform::SetLastWriteTime(merged, Platform::FromLocal(date, 23, 59, 59));
 }
