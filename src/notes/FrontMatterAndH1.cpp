@@ -8,6 +8,7 @@
 #include "notes/FrontMatterBlock.hpp"
 #include "notes/NoteReader.hpp"
 #include "platform/DateFormat.hpp"
+#include "platform/IntegerText.hpp"
 
 namespace Vorlinde::Helpers::HelperMarkdown {
 
@@ -32,15 +33,9 @@ UniversalStamp FormatUniversal(Platform::Timestamp time) {
           day};
 }
 
-// The digits of `text` from `at` as a number when all `count` of them are digits.
-std::optional<int> Digits(std::string_view text, std::size_t at, std::size_t count) {
-  if (at + count > text.size()) return std::nullopt;
-  int value = 0;
-  for (std::size_t i = at; i < at + count; ++i) {
-    if (text[i] < '0' || text[i] > '9') return std::nullopt;
-    value = value * 10 + (text[i] - '0');
-  }
-  return value;
+// The number that exactly `count` digits of `text` at `at` spell.
+std::optional<std::int64_t> Digits(std::string_view text, std::size_t at, std::size_t count) {
+  return Platform::ReadDigits(text, at, count, count);
 }
 
 // The moment a stamp's value names: "2022-05-13", with "T" or a blank and "HH:mm", ":ss" and
@@ -49,7 +44,7 @@ std::optional<int> Digits(std::string_view text, std::size_t at, std::size_t cou
 std::optional<Platform::Timestamp> StampTime(std::string_view value) {
   const auto y = Digits(value, 0, 4), mo = Digits(value, 5, 2), d = Digits(value, 8, 2);
   if (!y || !mo || !d || value[4] != '-' || value[7] != '-') return std::nullopt;
-  const year_month_day date{year{*y}, month{static_cast<unsigned>(*mo)}, day{static_cast<unsigned>(*d)}};
+  const year_month_day date{year{static_cast<int>(*y)}, month{static_cast<unsigned>(*mo)}, day{static_cast<unsigned>(*d)}};
   if (!date.ok()) return std::nullopt;
   Platform::Timestamp time = sys_days{date};
   std::size_t at = 10;

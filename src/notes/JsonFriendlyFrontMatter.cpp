@@ -7,6 +7,7 @@
 
 #include "notes/FrontMatterBlock.hpp"
 #include "platform/CharacterClass.hpp"
+#include "platform/IntegerText.hpp"
 #include "platform/JsonReader.hpp"
 #include "platform/JsonWriter.hpp"
 #include "platform/TextFile.hpp"
@@ -25,17 +26,6 @@ bool Encloses(std::string_view text, char quote) {
   return text.size() >= 2 && text.front() == quote && text.back() == quote;
 }
 
-// A run of 1 to `most` ASCII digits at `at`, as a number.
-std::optional<int> Digits(std::string_view text, std::size_t& at, std::size_t least, std::size_t most) {
-  std::size_t end = at;
-  while (end < text.size() && end - at < most && text[end] >= '0' && text[end] <= '9') ++end;
-  if (end - at < least) return std::nullopt;
-  int value = 0;
-  for (std::size_t i = at; i < end; ++i) value = value * 10 + (text[i] - '0');
-  at = end;
-  return value;
-}
-
 bool Take(std::string_view text, std::size_t& at, char c) {
   if (at >= text.size() || text[at] != c) return false;
   ++at;
@@ -43,35 +33,35 @@ bool Take(std::string_view text, std::size_t& at, char c) {
 }
 
 bool ReadDate(std::string_view text, std::size_t& at) {
-  const auto year = Digits(text, at, 4, 4);
+  const auto year = Platform::ReadDigits(text, at, 4, 4);
   if (!year || at >= text.size() || (text[at] != '-' && text[at] != '/')) return false;
   const char separator = text[at++];
-  const auto month = Digits(text, at, 1, 2);
+  const auto month = Platform::ReadDigits(text, at, 1, 2);
   if (!month || !Take(text, at, separator)) return false;
-  const auto day = Digits(text, at, 1, 2);
+  const auto day = Platform::ReadDigits(text, at, 1, 2);
   if (!day) return false;
   using namespace std::chrono;
-  return year_month_day{std::chrono::year{*year}, std::chrono::month{static_cast<unsigned>(*month)},
+  return year_month_day{std::chrono::year{static_cast<int>(*year)}, std::chrono::month{static_cast<unsigned>(*month)},
                         std::chrono::day{static_cast<unsigned>(*day)}}
       .ok();
 }
 
 bool ReadTime(std::string_view text, std::size_t& at) {
-  const auto hour = Digits(text, at, 1, 2);
+  const auto hour = Platform::ReadDigits(text, at, 1, 2);
   if (!hour || *hour > 23 || !Take(text, at, ':')) return false;
-  const auto minute = Digits(text, at, 2, 2);
+  const auto minute = Platform::ReadDigits(text, at, 2, 2);
   if (!minute || *minute > 59) return false;
   if (Take(text, at, ':')) {
-    const auto second = Digits(text, at, 2, 2);
+    const auto second = Platform::ReadDigits(text, at, 2, 2);
     if (!second || *second > 59) return false;
-    if (Take(text, at, '.') && !Digits(text, at, 1, 7)) return false;
+    if (Take(text, at, '.') && !Platform::ReadDigits(text, at, 1, 7)) return false;
   }
   if (Take(text, at, 'Z')) return true;
   if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
     ++at;
-    const auto offsetHours = Digits(text, at, 2, 2);
+    const auto offsetHours = Platform::ReadDigits(text, at, 2, 2);
     if (!offsetHours || *offsetHours > 14 || !Take(text, at, ':')) return false;
-    const auto offsetMinutes = Digits(text, at, 2, 2);
+    const auto offsetMinutes = Platform::ReadDigits(text, at, 2, 2);
     return offsetMinutes && *offsetMinutes <= 59;
   }
   return true;

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <string>
 
+#include "platform/IntegerText.hpp"
+
 namespace Vorlinde::Platform {
 
 namespace {
@@ -16,17 +18,6 @@ std::size_t RunLength(std::string_view pattern, std::size_t start) {
   std::size_t end = start;
   while (end < pattern.size() && pattern[end] == pattern[start]) ++end;
   return end - start;
-}
-
-// Reads `minimum` to `maximum` ASCII digits at `at`.
-std::optional<long long> Digits(std::string_view text, std::size_t& at, std::size_t minimum, std::size_t maximum) {
-  std::size_t end = at;
-  while (end < text.size() && end - at < maximum && text[end] >= '0' && text[end] <= '9') ++end;
-  if (end - at < minimum) return std::nullopt;
-  long long value = 0;
-  for (std::size_t i = at; i < end; ++i) value = value * 10 + (text[i] - '0');
-  at = end;
-  return value;
 }
 
 bool EqualsIgnoreAsciiCase(std::string_view left, std::string_view right) {
@@ -60,7 +51,7 @@ bool ReadRun(std::string_view text, std::size_t& at, char letter, std::size_t le
   const std::size_t minimum = length >= 2 ? 2 : 1;
   switch (letter) {
     case 'y':
-      value = length == 1 ? Digits(text, at, 1, 2) : Digits(text, at, length, length);
+      value = length == 1 ? ReadDigits(text, at, 1, 2) : ReadDigits(text, at, length, length);
       if (value && length <= 2) *value += *value < 50 ? 2000 : 1900;
       if (value) parts.Year = *value;
       return value.has_value();
@@ -70,28 +61,28 @@ bool ReadRun(std::string_view text, std::size_t& at, char letter, std::size_t le
         if (month) parts.Month = *month;
         return month.has_value();
       }
-      value = Digits(text, at, minimum, 2);
+      value = ReadDigits(text, at, minimum, 2);
       if (value) parts.Month = *value;
       return value.has_value();
     case 'd':
-      value = Digits(text, at, minimum, 2);
+      value = ReadDigits(text, at, minimum, 2);
       if (value) parts.Day = *value;
       return value.has_value();
     case 'H':
-      value = Digits(text, at, minimum, 2);
+      value = ReadDigits(text, at, minimum, 2);
       if (value) parts.Hour = *value;
       return value.has_value();
     case 'm':
-      value = Digits(text, at, minimum, 2);
+      value = ReadDigits(text, at, minimum, 2);
       if (value) parts.Minute = *value;
       return value.has_value();
     case 's':
-      value = Digits(text, at, minimum, 2);
+      value = ReadDigits(text, at, minimum, 2);
       if (value) parts.Second = *value;
       return value.has_value();
     case 'f':
       if (length > 7) return false;
-      value = Digits(text, at, length, length);
+      value = ReadDigits(text, at, length, length);
       if (value) {
         parts.Fraction = *value;
         parts.FractionDigits = length;

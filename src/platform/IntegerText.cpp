@@ -36,4 +36,14 @@ std::optional<std::int64_t> ParseInteger(std::string_view text) {
   return static_cast<std::int64_t>(magnitude);
 }
 
+std::optional<std::int64_t> ReadDigits(std::string_view text, std::size_t& at, std::size_t least, std::size_t most) {
+  std::size_t end = at;
+  while (end < text.size() && end - at < most && text[end] >= '0' && text[end] <= '9') ++end;
+  if (end - at < least) return std::nullopt;
+  std::int64_t value = 0;
+  for (std::size_t i = at; i < end; ++i) value = value * 10 + (text[i] - '0');
+  at = end;
+  return value;
+}
+
 }  // namespace Vorlinde::Platform

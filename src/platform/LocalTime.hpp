@@ -38,6 +38,8 @@ inline constexpr std::int64_t kTicksPerSecond = 10'000'000;
 inline constexpr std::int64_t kTicksPerHour = 3'600 * kTicksPerSecond;
 inline constexpr std::int64_t kTicksPerDay = 24 * kTicksPerHour;
 inline constexpr std::int64_t kTicksAtUnixEpoch = 621'355'968'000'000'000;
+// 9999-12-31 23:59:59.9999999, the last moment a tick count names.
+inline constexpr std::int64_t kMaximumTicks = 3'155'378'975'999'999'999;
 
 std::int64_t Ticks(Timestamp time);
 Timestamp FromTicks(std::int64_t ticks);

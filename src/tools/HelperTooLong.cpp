@@ -17,11 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::int64_t kTicksPerDay = 864'000'000'000;
-constexpr std::int64_t kTicksAtUnixEpoch = 621'355'968'000'000'000;
-// 9999-12-31 23:59:59.9999999, the last moment a tick count names.
-constexpr std::int64_t kMaximumTicks = 3'155'378'975'999'999'999;
-
 std::size_t Length(const std::string& text) { return Platform::ToUtf16(text).size(); }
 
 std::string NameOf(const fs::path& path) { return path.filename().string(); }
@@ -34,17 +29,14 @@ std::optional<std::int64_t> TicksOf(const fs::path& folder) { return Platform::P
 }
 
 Platform::Timestamp TimeOf(const fs::path& folder, std::int64_t ticks) {
-  if (ticks < 0 || ticks > kMaximumTicks) NotATickCount(folder);
+  if (ticks < 0 || ticks > Platform::kMaximumTicks) NotATickCount(folder);
   return Platform::FromTicks(ticks);
 }
 
 // The year of the wall-clock date the ticks count to; needs no time zone, ticks are local.
 std::string YearOf(const fs::path& folder, std::int64_t ticks) {
-  if (ticks < 0 || ticks > kMaximumTicks) NotATickCount(folder);
-  const std::chrono::days sinceEpoch{(ticks - kTicksAtUnixEpoch) / kTicksPerDay -
-                                     ((ticks - kTicksAtUnixEpoch) % kTicksPerDay < 0 ? 1 : 0)};
-  const std::chrono::year_month_day date{std::chrono::sys_days{sinceEpoch}};
-  return std::to_string(static_cast<int>(date.year()));
+  if (ticks < 0 || ticks > Platform::kMaximumTicks) NotATickCount(folder);
+  return std::to_string(static_cast<int>(Platform::WallClockOfTicks(ticks).Date.year()));
 }
 
 // Linux keeps no settable creation time, so the last-write time is the one that is set.

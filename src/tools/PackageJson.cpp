@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/Error.hpp"
+#include "platform/IntegerText.hpp"
 #include "platform/JsonReader.hpp"
 
 namespace Vorlinde::Models {
@@ -13,20 +14,6 @@ namespace {
 
 using namespace std::chrono;
 using Json = nlohmann::json;
-
-constexpr std::int64_t kTicksAtUnixEpoch = 621'355'968'000'000'000;
-
-// Reads the digits of `text` from `at`, exactly `count` of them; a sign is not a digit.
-std::optional<int> Digits(std::string_view text, std::size_t& at, std::size_t count) {
-  if (at + count > text.size()) return std::nullopt;
-  int value = 0;
-  for (const char c : text.substr(at, count)) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + (c - '0');
-  }
-  at += count;
-  return value;
-}
 
 bool Take(std::string_view text, std::size_t& at, char expected) {
   if (at >= text.size() || text[at] != expected) return false;
@@ -148,18 +135,18 @@ class PackageJsonReader : public nlohmann::json_sax<Json> {
 
 std::int64_t PackageTime::Ticks() const {
   if (!IsUniversal) return Platform::Ticks(Instant);
-  return Instant.time_since_epoch().count() + kTicksAtUnixEpoch;
+  return Instant.time_since_epoch().count() + Platform::kTicksAtUnixEpoch;
 }
 
 std::optional<PackageTime> ParsePackageTime(std::string_view text) {
   std::size_t at = 0;
-  const auto year = Digits(text, at, 4);
+  const auto year = Platform::ReadDigits(text, at, 4, 4);
   if (!year || !Take(text, at, '-')) return std::nullopt;
-  const auto month = Digits(text, at, 2);
+  const auto month = Platform::ReadDigits(text, at, 2, 2);
   if (!month || !Take(text, at, '-')) return std::nullopt;
-  const auto day = Digits(text, at, 2);
+  const auto day = Platform::ReadDigits(text, at, 2, 2);
   if (!day) return std::nullopt;
-  const year_month_day date{std::chrono::year{*year}, std::chrono::month{static_cast<unsigned>(*month)},
+  const year_month_day date{std::chrono::year{static_cast<int>(*year)}, std::chrono::month{static_cast<unsigned>(*month)},
                             std::chrono::day{static_cast<unsigned>(*day)}};
   // Year 0 is no date of the calendar that ticks count in.
   if (!date.ok() || *year < 1) return std::nullopt;
@@ -167,14 +154,14 @@ std::optional<PackageTime> ParsePackageTime(std::string_view text) {
   int hour = 0, minute = 0, second = 0;
   std::int64_t nanosecond = 0;
   if (Take(text, at, 'T')) {
-    const auto h = Digits(text, at, 2);
+    const auto h = Platform::ReadDigits(text, at, 2, 2);
     if (!h || !Take(text, at, ':')) return std::nullopt;
-    const auto m = Digits(text, at, 2);
+    const auto m = Platform::ReadDigits(text, at, 2, 2);
     if (!m) return std::nullopt;
     hour = *h;
     minute = *m;
     if (Take(text, at, ':')) {
-      const auto s = Digits(text, at, 2);
+      const auto s = Platform::ReadDigits(text, at, 2, 2);
       if (!s) return std::nullopt;
       second = *s;
       if (Take(text, at, '.')) {
@@ -200,11 +187,11 @@ std::optional<PackageTime> ParsePackageTime(std::string_view text) {
   }
   const char sign = text[at++];
   if (sign != '+' && sign != '-') return std::nullopt;
-  const auto offsetHours = Digits(text, at, 2);
+  const auto offsetHours = Platform::ReadDigits(text, at, 2, 2);
   if (!offsetHours) return std::nullopt;
   int offsetMinutes = 0;
   if (Take(text, at, ':')) {
-    const auto m = Digits(text, at, 2);
+    const auto m = Platform::ReadDigits(text, at, 2, 2);
     if (!m) return std::nullopt;
     offsetMinutes = *m;
   }

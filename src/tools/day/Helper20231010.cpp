@@ -16,8 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The ticks of 9999-12-31 23:59:59.9999999, the last moment a date can hold.
-constexpr std::int64_t kMaxTicks = 3'155'378'975'999'999'999;
 constexpr std::int64_t kTicksPerThousandthMinute = 600'000;
 constexpr std::size_t kNameWidth = 45;
 
@@ -63,7 +61,7 @@ void HgCV(Platform::Logger& logger, const fs::path& folder) {
     const std::string name = run.Path.filename().string();
     const std::optional<std::int64_t> ticks = Platform::ParseInteger(TickPart(name));
     if (!ticks) continue;
-    if (*ticks < 0 || *ticks > kMaxTicks) {
+    if (*ticks < 0 || *ticks > Platform::kMaximumTicks) {
       throw Platform::Error("The run time of <" + run.Path.string() + "> is out of range: " + std::to_string(*ticks) +
                             " ticks.");
     }
