@@ -9,11 +9,11 @@
 
 #include <fmt/format.h>
 
+#include "platform/Environment.hpp"
 #include "platform/Error.hpp"
 #include "platform/JsonReader.hpp"
 #include "platform/OrdinalText.hpp"
 
-extern char** environ;
 
 namespace Vorlinde::Platform {
 
@@ -124,14 +124,9 @@ void Configuration::AddJsonFile(const std::filesystem::path& file, bool optional
 
 void Configuration::AddEnvironmentVariables(std::string_view prefix) {
   SettingsMap data;
-  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
-    const std::string_view variable(*entry);
-    const std::size_t equals = variable.find('=');
-    if (equals == std::string_view::npos) continue;
-    const std::string_view name = variable.substr(0, equals);
+  for (const auto& [name, value] : EnvironmentVariables()) {
     if (!StartsWithIgnoreCase(name, prefix)) continue;
-    data[ReplaceAll(name.substr(prefix.size()), "__", ":")] =
-        std::string(variable.substr(equals + 1));
+    data[ReplaceAll(name.substr(prefix.size()), "__", ":")] = std::string(value);
   }
   AddMap(prefix.empty() ? "environment variables" : fmt::format("environment variables '{}*'", prefix),
          std::move(data));

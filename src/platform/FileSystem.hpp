@@ -87,6 +87,9 @@ Timestamp GetLastWriteTime(const std::filesystem::path& path);
 // Sets the last-write time, access time untouched. There is no way to set a creation time
 // here, so operations that set both set this one only.
 void SetLastWriteTime(const std::filesystem::path& path, Timestamp time);
+// Sets the last-write time to `time` unless it already shows the same ticks; returns whether it
+// was set.
+bool SetLastWriteTimeWhenItDiffers(const std::filesystem::path& path, Timestamp time);
 
 // Creates `folder` and any missing folders above it; nothing happens when it exists. Raises when
 // it cannot, or when something that is not a folder has one of those names.

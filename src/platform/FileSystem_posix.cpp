@@ -389,6 +389,12 @@ void SetLastWriteTime(const fs::path& path, Timestamp time) {
                                            "; the time stays as it was.");
 }
 
+bool SetLastWriteTimeWhenItDiffers(const fs::path& path, Timestamp time) {
+  if (Ticks(GetLastWriteTime(path)) == Ticks(time)) return false;
+  SetLastWriteTime(path, time);
+  return true;
+}
+
 // A folder reached through a link counts: the user may keep a tree behind one, and nothing is
 // created through it but below it.
 bool IsFolder(const fs::path& path) {

@@ -13,6 +13,12 @@ namespace Vorlinde::Platform {
 // form or the value does not fit.
 std::optional<std::int64_t> ParseInteger(std::string_view text);
 
+// `value` divided by `divisor` (not 0), rounded toward negative infinity.
+constexpr std::int64_t FloorDivide(std::int64_t value, std::int64_t divisor) {
+  const std::int64_t quotient = value / divisor;
+  return (value % divisor != 0) && ((value < 0) != (divisor < 0)) ? quotient - 1 : quotient;
+}
+
 // The number that the run of `least` to `most` (at most 18) ASCII digits at `at` spells, moving
 // `at` past them; nothing, and `at` unmoved, when fewer than `least` digits stand there. A sign
 // is not a digit.

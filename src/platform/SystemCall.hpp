@@ -61,6 +61,9 @@ int SetTimes(int fd, const timespec times[2]);
 // Writes all of `data`; raises naming `file` when it cannot.
 void WriteAll(int fd, std::string_view data, const std::filesystem::path& file);
 
+// The access rights a new regular file gets: 0666 less the process's file-creation mask.
+mode_t NewFileMode();
+
 }  // namespace SystemCall
 
 // The test seam of the calls above. Not for use outside tests.

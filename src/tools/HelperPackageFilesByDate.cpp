@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/OrdinalText.hpp"
 #include "platform/TextFile.hpp"
 #include "platform/Unicode.hpp"
 #include "tools/PackageJson.hpp"
@@ -15,16 +16,6 @@ namespace {
 namespace fs = std::filesystem;
 using Models::PackageTime;
 using TimeMap = std::map<std::string, PackageTime>;
-
-std::vector<std::string> SplitAtDash(const std::string& text) {
-  std::vector<std::string> parts;
-  for (std::size_t start = 0;;) {
-    const std::size_t dash = text.find('-', start);
-    parts.push_back(text.substr(start, dash - start));
-    if (dash == std::string::npos) return parts;
-    start = dash + 1;
-  }
-}
 
 void SetLastWriteTimeWhenItDiffers(const fs::path& file, const PackageTime& time) {
   if (Platform::Ticks(Platform::GetLastWriteTime(file)) != time.Ticks()) Platform::SetLastWriteTime(file, time.Instant);
@@ -43,8 +34,8 @@ std::optional<std::string> VersionAfterPackageName(const std::string& stem, cons
 std::vector<PackageTime> DatePackageFile(const fs::path& package, const std::string& folderName, const TimeMap& times) {
   std::vector<PackageTime> found;
   const std::string stem = package.stem().string();
-  for (const std::string& part : SplitAtDash(stem)) {
-    const auto time = times.find(part);
+  for (const std::string_view part : Platform::Split(stem, "-")) {
+    const auto time = times.find(std::string(part));
     if (time == times.end()) continue;
     found.push_back(time->second);
     SetLastWriteTimeWhenItDiffers(package, time->second);

@@ -44,8 +44,7 @@ void SetDates(const std::vector<fs::path>& directories) {
   for (const fs::path& directory : directories) {
     const std::optional<std::int64_t> ticks = TicksOf(directory);
     if (Length(NameOf(directory)) < 3 || !ticks) return;
-    const Platform::Timestamp time = TimeOf(directory, *ticks);
-    if (Platform::Ticks(Platform::GetLastWriteTime(directory)) != *ticks) Platform::SetLastWriteTime(directory, time);
+    Platform::SetLastWriteTimeWhenItDiffers(directory, TimeOf(directory, *ticks));
   }
 }
 

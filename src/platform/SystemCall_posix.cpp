@@ -126,6 +126,13 @@ void WriteAll(int fd, std::string_view data, const std::filesystem::path& file) 
   }
 }
 
+mode_t NewFileMode() {
+  // umask can only be read by setting it; it is put back at once.
+  const mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
 }  // namespace SystemCall
 
 namespace FaultInjection {
