@@ -1,9 +1,6 @@
 #include "platform/HttpClient.hpp"
 
 #include <curl/curl.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
@@ -13,6 +10,8 @@
 
 #include "platform/Error.hpp"
 #include "platform/FileSystem.hpp"
+#include "platform/SystemCall.hpp"
+#include "platform/TemporaryFile.hpp"
 #include "platform/Unicode.hpp"
 
 namespace Vorlinde::Platform {
@@ -80,49 +79,35 @@ bool IsTokenCharacter(char c) {
          std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
 }
 
-class TemporaryFile {
+// The body as it arrives, beside its final name; a failed write is kept to be reported once the
+// transfer has stopped.
+class ResponseFile {
  public:
-  explicit TemporaryFile(const fs::path& beside) : Name_(beside.string() + ".vorlinde-tmp-XXXXXX") {
-    Fd_ = mkostemp(Name_.data(), O_CLOEXEC);
-    if (Fd_ < 0) ThrowSystemError(errno, "Could not create a temporary file beside", beside);
-  }
-  ~TemporaryFile() {
-    if (Fd_ >= 0) close(Fd_);
-    if (!Kept_) unlink(Name_.c_str());
-  }
-  TemporaryFile(const TemporaryFile&) = delete;
-  TemporaryFile& operator=(const TemporaryFile&) = delete;
+  explicit ResponseFile(const fs::path& target) : File_(target) {}
 
-  // Appends; false once a write has failed (the errno is kept).
+  // Appends; false once a write has failed.
   bool Write(const char* data, std::size_t size) {
     while (size > 0 && Failure_ == 0) {
-      const ssize_t put = write(Fd_, data, size);
-      if (put < 0 && errno != EINTR) Failure_ = errno;
+      const ssize_t put = SystemCall::Write(File_.Fd().Get(), data, size);
+      if (put < 0) Failure_ = errno;
       if (put > 0) data += put, size -= static_cast<std::size_t>(put);
     }
     return Failure_ == 0;
   }
-  // Completes the file and moves it to `target`, which must not exist.
+  // Moves the complete body to `target`, which must not exist.
   void KeepAs(const fs::path& target) {
-    if (Failure_ == 0 && fsync(Fd_) != 0) Failure_ = errno;
-    if (close(Fd_) != 0 && Failure_ == 0) Failure_ = errno;
-    Fd_ = -1;
     if (Failure_ != 0) ThrowSystemError(Failure_, "Could not write", target);
-    fchmodat(AT_FDCWD, Name_.c_str(), 0644, 0);
-    Move(Name_, target);
-    Kept_ = true;
+    File_.MoveInto(target);
   }
   int Failure() const { return Failure_; }
 
  private:
-  std::string Name_;
-  int Fd_ = -1;
+  TemporaryFile File_;
   int Failure_ = 0;
-  bool Kept_ = false;
 };
 
 std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* file) {
-  return static_cast<TemporaryFile*>(file)->Write(data, size * count) ? size * count : 0;
+  return static_cast<ResponseFile*>(file)->Write(data, size * count) ? size * count : 0;
 }
 
 curl_slist* Append(curl_slist* list, const std::string& line) {
@@ -168,7 +153,7 @@ long PostAndSave(const HttpRequest& request, const fs::path& responseFile) {
   headers = Append(headers, "Expect:");
   const std::unique_ptr<curl_slist, ListDeleter> headerList(headers);
 
-  TemporaryFile body(responseFile);
+  ResponseFile body(responseFile);
   CURL* e = easy.get();
   curl_easy_setopt(e, CURLOPT_CURLU, url.get());
   curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");

@@ -28,6 +28,10 @@ class TemporaryFile {
   UniqueFd& Fd() { return Fd_; }
   // The file has been renamed into place (or is otherwise no longer ours to remove).
   void Keep();
+  // Flushes and closes the file, gives it the access rights of a new file and moves it to
+  // `target`, which must not exist yet. Raises naming `target` when any step fails; the
+  // temporary file is then removed as usual.
+  void MoveInto(const std::filesystem::path& target);
 
  private:
   std::filesystem::path Path_;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/Error.hpp"
+#include "platform/FileSystem.hpp"
 
 namespace Vorlinde::Platform {
 
@@ -57,6 +58,14 @@ void TemporaryFile::Keep() {
   Kept_ = true;
   std::lock_guard lock(Live().Mutex);
   Live().Paths.erase(Path_.native());
+}
+
+void TemporaryFile::MoveInto(const fs::path& target) {
+  if (fchmod(Fd_.Get(), SystemCall::NewFileMode()) != 0) ThrowSystemError(errno, "Could not set the access rights of", target);
+  if (SystemCall::Fsync(Fd_.Get()) != 0) ThrowSystemError(errno, "Could not write", target);
+  Fd_.Close(target);
+  Move(Path_, target);
+  Keep();
 }
 
 void RemoveLiveTemporaryFiles() noexcept {
