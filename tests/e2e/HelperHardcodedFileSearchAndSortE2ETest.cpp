@@ -6,6 +6,7 @@
 
 #include "e2e/TaskOutput.hpp"
 #include "support/ProgramRun.hpp"
+#include "support/Immutable.hpp"
 
 namespace Vorlinde::Testing {
 namespace {
@@ -57,9 +58,10 @@ TEST(InstrumentSortTest, AFailedMoveIsReportedAndTheRunGoesOn) {
   fs::create_directories(data / "2024_Week_02/2024-01-10/SRP");
   fs::create_directories(data / "2024_Week_02/2024-01-10/TENCOR1");
   // Nothing can leave a folder that is immutable.
-  if (std::system(("chattr +i '" + data.string() + "' 2>/dev/null").c_str()) != 0) GTEST_SKIP() << "no chattr here";
+  std::optional<Testing::Immutable> stuck(std::in_place, data);
+  if (!stuck->IsSet()) GTEST_SKIP() << "no chattr here";
   const RunResult result = RunProgram({data.string(), "H", "s"});
-  std::system(("chattr -i '" + data.string() + "'").c_str());
+  stuck.reset();
   const std::vector<std::string> lines = TaskLines(result);
   ASSERT_EQ(lines.size(), 3u) << result.Output;
   EXPECT_THAT(lines[0], ::testing::StartsWith("warn: <" + (data / "SRP.txt").string() + "> stays: "));

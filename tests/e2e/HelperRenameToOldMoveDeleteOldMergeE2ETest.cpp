@@ -6,6 +6,7 @@
 
 #include "e2e/TaskOutput.hpp"
 #include "support/ProgramRun.hpp"
+#include "support/Immutable.hpp"
 
 namespace Vorlinde::Testing {
 namespace {
@@ -85,9 +86,10 @@ TEST(MoveToShorterSiblingTest, AFailedMoveAfterTheOldRenameKeepsOldAndNew) {
   WriteFile(root / "Reports_" / "a.txt", "new a");
   WriteFile(root / "Reports" / "a.txt", "old a");
   const std::string source = (root / "Reports_").string();
-  if (std::system(("chattr +i '" + source + "' 2>/dev/null").c_str()) != 0) GTEST_SKIP() << "no chattr here";
+  std::optional<Testing::Immutable> stuck(std::in_place, source);
+  if (!stuck->IsSet()) GTEST_SKIP() << "no chattr here";
   const RunResult result = RunProgram({source, "R", "s"});
-  std::system(("chattr -i '" + source + "'").c_str());
+  stuck.reset();
   EXPECT_THAT(result.Output, HasSubstr("fail: "));
   EXPECT_THAT(result.Output, Not(HasSubstr("to delete")));
   EXPECT_EQ(ReadFile(root / "Reports_" / "a.txt"), "new a");

@@ -6,6 +6,7 @@
 #include "platform/Error.hpp"
 #include "platform/JsonReader.hpp"
 #include "platform/JsonWriter.hpp"
+#include "support/ScopedTimeZone.hpp"
 
 namespace Vorlinde::Platform {
 namespace {
@@ -78,26 +79,10 @@ TEST(JsonWriterTest, NumbersKeepTheirText) {
 
 class JsonDateTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const char* tz = std::getenv("TZ");
-    Saved_ = tz ? tz : "";
-    Had_ = tz != nullptr;
-  }
-  void TearDown() override {
-    if (Had_)
-      setenv("TZ", Saved_.c_str(), 1);
-    else
-      unsetenv("TZ");
-    tzset();
-  }
-  static void UseZone(const char* zone) {
-    setenv("TZ", zone, 1);
-    tzset();
-  }
+  void UseZone(const char* zone) { Zone_.Use(zone); }
 
  private:
-  std::string Saved_;
-  bool Had_ = false;
+  Testing::ZoneSwitch Zone_;
 };
 
 TEST_F(JsonDateTest, LocalDateTimesCarryTheirOffset) {

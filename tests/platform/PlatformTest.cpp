@@ -12,6 +12,7 @@
 #include "platform/OptionPairs.hpp"
 #include "platform/TextFile.hpp"
 #include "support/CapturedLog.hpp"
+#include "support/ScopedTimeZone.hpp"
 
 namespace Vorlinde::Platform {
 namespace {
@@ -36,23 +37,10 @@ TEST(WeekKeyTest, SundayFirstWeeks) {
 
 class LocalTimeTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const char* tz = std::getenv("TZ");
-    SavedTz_ = tz ? tz : "";
-    HadTz_ = tz != nullptr;
-  }
-  void TearDown() override {
-    if (HadTz_) setenv("TZ", SavedTz_.c_str(), 1); else unsetenv("TZ");
-    tzset();
-  }
-  void UseZone(const char* zone) {
-    setenv("TZ", zone, 1);
-    tzset();
-  }
+  void UseZone(const char* zone) { Zone_.Use(zone); }
 
  private:
-  std::string SavedTz_;
-  bool HadTz_ = false;
+  Testing::ZoneSwitch Zone_;
 };
 
 TEST_F(LocalTimeTest, TicksCountTheLocalWallClock) {

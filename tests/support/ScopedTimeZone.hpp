@@ -1,33 +1,38 @@
 // Runs a test in one time zone and gives the process its own zone back afterwards.
 #pragma once
 
-#include <cstdlib>
 #include <ctime>
 #include <optional>
-#include <string>
+
+#include "support/ScopedVariable.hpp"
 
 namespace Vorlinde::Testing {
 
 class ScopedTimeZone {
  public:
-  explicit ScopedTimeZone(const char* zone) {
-    if (const char* saved = std::getenv("TZ")) Saved_ = saved;
-    setenv("TZ", zone, 1);
-    tzset();
-  }
+  explicit ScopedTimeZone(const char* zone) : Zone_(std::in_place, "TZ", zone) { tzset(); }
   ~ScopedTimeZone() {
-    if (Saved_) {
-      setenv("TZ", Saved_->c_str(), 1);
-    } else {
-      unsetenv("TZ");
-    }
+    Zone_.reset();
     tzset();
   }
   ScopedTimeZone(const ScopedTimeZone&) = delete;
   ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
 
  private:
-  std::optional<std::string> Saved_;
+  std::optional<ScopedVariable> Zone_;
+};
+
+// For fixtures that move between zones within one test: each call replaces the zone in force,
+// and the process gets its own back when the fixture ends.
+class ZoneSwitch {
+ public:
+  void Use(const char* zone) {
+    Zone_.reset();
+    Zone_.emplace(zone);
+  }
+
+ private:
+  std::optional<ScopedTimeZone> Zone_;
 };
 
 }  // namespace Vorlinde::Testing

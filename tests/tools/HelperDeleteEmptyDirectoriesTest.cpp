@@ -12,6 +12,7 @@
 #include "platform/FileSystem.hpp"
 #include "support/CapturedLog.hpp"
 #include "support/ProgramRun.hpp"
+#include "support/Immutable.hpp"
 
 namespace Vorlinde::Helpers::HelperDeleteEmptyDirectories {
 namespace {
@@ -150,23 +151,6 @@ TEST(EverythingDeleteRecursiveTest, NeverDeletesThroughALink) {
   EXPECT_EQ(Testing::ReadFile(temp / "outside" / "a" / "b" / "c" / "d" / "e" / "precious.txt"), "keep");
 }
 
-// An immutable file stands for one that cannot be deleted; root can still set the flag.
-class ImmutableFile {
- public:
-  explicit ImmutableFile(fs::path file) : File_(std::move(file)) {
-    Testing::WriteFile(File_, "stuck");
-    Set_ = std::system(("chattr +i '" + File_.string() + "' 2>/dev/null").c_str()) == 0;
-  }
-  ~ImmutableFile() {
-    if (Set_) [[maybe_unused]] int ignored = std::system(("chattr -i '" + File_.string() + "'").c_str());
-  }
-  bool Set() const { return Set_; }
-
- private:
-  fs::path File_;
-  bool Set_ = false;
-};
-
 TEST(EverythingDeleteRecursiveTest, AFailedDeleteKeepsEveryFolderAboveTheFifthLevel) {
   TempDir temp;
   const fs::path root = temp / "_ EverythingDeleteRecursive fail";
@@ -174,8 +158,9 @@ TEST(EverythingDeleteRecursiveTest, AFailedDeleteKeepsEveryFolderAboveTheFifthLe
   fs::create_directories(root / "a" / "b2" / "c" / "d" / "e");
   fs::create_directories(root / "z" / "b" / "c" / "d" / "e");
   // The level-4 folder below it goes before the failure; nothing above level 5 goes after it.
-  ImmutableFile stuck(root / "a" / "b" / "c" / "stuck.txt");
-  if (!stuck.Set()) GTEST_SKIP() << "chattr +i is not available here";
+  Testing::WriteFile(root / "a" / "b" / "c" / "stuck.txt", "stuck");
+  const Testing::Immutable stuck(root / "a" / "b" / "c" / "stuck.txt");
+  if (!stuck.IsSet()) GTEST_SKIP() << "chattr +i is not available here";
   CapturedLog log;
   EverythingDeleteRecursive(log.Logger(), root);
   EXPECT_EQ(log.Lines().back(), "info: Error(s) occurred");

@@ -10,6 +10,7 @@
 #include "support/ProgramRun.hpp"
 #include "support/ShellCommand.hpp"
 #include "support/ZipFixtures.hpp"
+#include "support/Immutable.hpp"
 #include "tools/HelperZipFilesBy.hpp"
 
 namespace Vorlinde::Helpers {
@@ -31,11 +32,9 @@ class ZipTaskTest : public ::testing::Test {
   }
   // Makes `file` impossible to delete or change, even for root, until the test ends.
   void Immutable(const fs::path& file) {
-    if (Shell("chattr +i " + Quoted(file)).ExitCode != 0) GTEST_SKIP() << "chattr does not work here";
-    Immutable_.push_back(file);
-  }
-  void TearDown() override {
-    for (const fs::path& file : Immutable_) Shell("chattr -i " + Quoted(file));
+    if (!Immutable_.emplace_back(std::make_unique<Testing::Immutable>(file))->IsSet()) {
+      GTEST_SKIP() << "chattr does not work here";
+    }
   }
 
   TempDir Dir_;
@@ -43,7 +42,7 @@ class ZipTaskTest : public ::testing::Test {
  private:
   std::ostringstream Lines_;
   Platform::Logger Logger_{std::make_shared<spdlog::sinks::ostream_sink_mt>(Lines_)};
-  std::vector<fs::path> Immutable_;
+  std::vector<std::unique_ptr<Testing::Immutable>> Immutable_;
 };
 
 TEST_F(ZipTaskTest, WeeklyAFileThatCannotBeReadLeavesTheWholeGroupInPlace) {

@@ -7,6 +7,7 @@
 
 #include "platform/Error.hpp"
 #include "tools/PackageJson.hpp"
+#include "support/ScopedTimeZone.hpp"
 
 namespace Vorlinde::Models {
 namespace {
@@ -73,19 +74,10 @@ TEST(PackageJsonTest, MalformedDocumentsNameTheFile) {
 
 class PackageTimeTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const char* zone = std::getenv("TZ");
-    Saved_ = zone ? zone : "UTC";
-    setenv("TZ", "Europe/Berlin", 1);
-    tzset();
-  }
-  void TearDown() override {
-    setenv("TZ", Saved_.c_str(), 1);
-    tzset();
-  }
+  void SetUp() override { Zone_.Use("Europe/Berlin"); }
 
  private:
-  std::string Saved_;
+  Testing::ZoneSwitch Zone_;
 };
 
 // Berlin is an hour ahead of universal time in February.
