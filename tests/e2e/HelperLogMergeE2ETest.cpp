@@ -23,10 +23,6 @@ RunOptions OnTheDay(const char* day) {
   return options;
 }
 
-std::chrono::sys_seconds LastWrite(const fs::path& file) {
-  return std::chrono::floor<std::chrono::seconds>(std::chrono::file_clock::to_sys(fs::last_write_time(file)));
-}
-
 TEST(LogMergeTest, HourlyLogsOfOneKeyBecomeDailyLogsAndTheirSourcesMoveAside) {
   TempDir root;
   const fs::path logs = root / "logs";
@@ -49,7 +45,7 @@ TEST(LogMergeTest, HourlyLogsOfOneKeyBecomeDailyLogsAndTheirSourcesMoveAside) {
   EXPECT_EQ(ReadFile(logs / "2024-01-06_Line3.log"), "");
   EXPECT_EQ(ReadFile(logs / "2024-01-04_Line3.log"), "merged before");
   using namespace std::chrono;
-  EXPECT_EQ(LastWrite(logs / "2024-01-05_Line3.log"), sys_days{2024y / January / 5} + 23h + 59min + 59s);
+  EXPECT_EQ(LastWriteSeconds(logs / "2024-01-05_Line3.log"), sys_days{2024y / January / 5} + 23h + 59min + 59s);
 }
 
 TEST(LogMergeTest, JustBeforeMidnightTomorrowsLogsAreLeftAlone) {

@@ -15,10 +15,6 @@ namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
-std::chrono::sys_seconds LastWrite(const fs::path& path) {
-  return std::chrono::floor<std::chrono::seconds>(std::chrono::file_clock::to_sys(fs::last_write_time(path)));
-}
-
 // "6384xyz" sorts between the two tick folders and stops both the times and the moves.
 TEST(TickFoldersTest, TimesAndMovesGoUpToTheFirstOtherName) {
   TempDir root;
@@ -33,8 +29,8 @@ TEST(TickFoldersTest, TimesAndMovesGoUpToTheFirstOtherName) {
   EXPECT_THAT(result.Output, Not(HasSubstr("fail:")));
   using namespace std::chrono;
   // 638400000000000000 ticks: 2024-01-04 21:20:00 on the wall clock (TZ=UTC).
-  EXPECT_EQ(LastWrite(root / "ticks" / "638400000000000000"), sys_days{2024y / January / 4} + 21h + 20min);
-  EXPECT_EQ(LastWrite(root / "ticks" / "638500000000000000"), sys_days{2020y / January / 1});
+  EXPECT_EQ(LastWriteSeconds(root / "ticks" / "638400000000000000"), sys_days{2024y / January / 4} + 21h + 20min);
+  EXPECT_EQ(LastWriteSeconds(root / "ticks" / "638500000000000000"), sys_days{2020y / January / 1});
 }
 
 TEST(TickFoldersTest, InnerFoldersOfAnotherYearMoveIntoTheTickFoldersYear) {

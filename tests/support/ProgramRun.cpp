@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -151,6 +152,12 @@ void Touch(const fs::path& file, const std::string& date) {
   if (Spawn(argv, env, fs::current_path(), scratch / "in", scratch / "out", scratch / "err") != 0) {
     throw std::runtime_error("touch failed: " + Slurp(scratch / "err"));
   }
+}
+
+std::chrono::sys_seconds LastWriteSeconds(const fs::path& path) {
+  struct stat info {};
+  if (lstat(path.c_str(), &info) != 0) throw std::runtime_error("missing " + path.string());
+  return std::chrono::sys_seconds{std::chrono::seconds{info.st_mtime}};
 }
 
 std::vector<std::string> Tree(const fs::path& folder) {

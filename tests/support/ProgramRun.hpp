@@ -2,6 +2,7 @@
 // as environment variables, TZ pinned, optional keys on standard input and a faked clock.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -53,6 +54,8 @@ void WriteFile(const std::filesystem::path& file, const std::string& content);
 std::string ReadFile(const std::filesystem::path& file);
 // Sets the last-write time with `touch -d` (the date read in UTC, the zone the program runs in).
 void Touch(const std::filesystem::path& file, const std::string& date);
+// The last-write time of `path` itself (a link is not followed), to the second.
+std::chrono::sys_seconds LastWriteSeconds(const std::filesystem::path& path);
 // The names of the entries below `folder`, relative to it, sorted, folders with a trailing "/".
 std::vector<std::string> Tree(const std::filesystem::path& folder);
 

@@ -1,11 +1,11 @@
 #include "support/ZipFixtures.hpp"
 
-#include <sys/stat.h>
+#include <fmt/chrono.h>
 
-#include <ctime>
 #include <sstream>
 #include <stdexcept>
 
+#include "support/ProgramRun.hpp"
 #include "support/ShellCommand.hpp"
 
 namespace Vorlinde::Testing {
@@ -26,13 +26,7 @@ std::string ZipEntryContent(const std::filesystem::path& archive, const std::str
 }
 
 std::string LastWrite(const std::filesystem::path& path) {
-  struct stat info {};
-  if (lstat(path.c_str(), &info) != 0) throw std::runtime_error("missing " + path.string());
-  std::tm parts{};
-  gmtime_r(&info.st_mtime, &parts);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &parts);
-  return text;
+  return fmt::format("{:%Y-%m-%d %H:%M:%S}", LastWriteSeconds(path));
 }
 
 }  // namespace Vorlinde::Testing
