@@ -12,7 +12,7 @@
 
 #include <spdlog/sinks/ostream_sink.h>
 
-#include "host/AppSettings.hpp"
+#include "settings/AppSettings.hpp"
 #include "notes/MarkdownWikiLinkVerification.hpp"
 #include "platform/Logger.hpp"
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "host/AppSettings.hpp"
+#include "settings/AppSettings.hpp"
 #include "notes/JsonFriendlyFrontMatter.hpp"
 #include "notes/NoteReader.hpp"
 #include "platform/Error.hpp"

@@ -13,7 +13,7 @@
 #include "genealogy/Families.hpp"
 #include "genealogy/GenealogyInput.hpp"
 #include "genealogy/PersonKeys.hpp"
-#include "host/AppSettings.hpp"
+#include "settings/AppSettings.hpp"
 
 namespace Vorlinde::Helpers::HelperGenealogicalDataCommunication {
 

@@ -8,7 +8,7 @@
 #include "genealogy/GedcomCollections.hpp"
 #include "genealogy/GenealogyInput.hpp"
 #include "genealogy/Persons.hpp"
-#include "host/AppSettings.hpp"
+#include "settings/AppSettings.hpp"
 
 namespace Vorlinde::Helpers::HelperGenealogicalDataCommunication {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "genealogy/Persons.hpp"
-#include "host/AppSettings.hpp"
+#include "settings/AppSettings.hpp"
 #include "platform/LocalTime.hpp"
 
 namespace Vorlinde::Helpers::HelperGenealogicalDataCommunication {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/AppSettings.hpp"
+#include "settings/AppSettings.hpp"
 #include "platform/Configuration.hpp"
 
 namespace Vorlinde::Models::Binder {

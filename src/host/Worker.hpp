@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/AppSettings.hpp"
+#include "settings/AppSettings.hpp"
 #include "platform/Console.hpp"
 #include "platform/Host.hpp"
 #include "platform/Logger.hpp"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "host/AppSettings.hpp"
+#include "settings/AppSettings.hpp"
 #include "notes/NoteCollection.hpp"
 
 namespace Vorlinde::Helpers::HelperMarkdown {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/AppSettings.hpp"
+#include "settings/AppSettings.hpp"
 #include "platform/LocalTime.hpp"
 #include "platform/Logger.hpp"
 

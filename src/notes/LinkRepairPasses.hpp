@@ -5,7 +5,7 @@
 // write or move raises at once; the notes written before it stay written.
 #pragma once
 
-#include "host/AppSettings.hpp"
+#include "settings/AppSettings.hpp"
 #include "notes/NoteCollection.hpp"
 #include "platform/Logger.hpp"
 

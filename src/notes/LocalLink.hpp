@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/AppSettings.hpp"
+#include "settings/AppSettings.hpp"
 
 namespace Vorlinde::Helpers::HelperMarkdown {
 

@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "host/AppSettings.hpp"
+#include "settings/AppSettings.hpp"
 #include "notes/HelperMarkdownInput.hpp"
 #include "notes/LineNumber.hpp"
 #include "platform/LocalTime.hpp"

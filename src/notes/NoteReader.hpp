@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "host/AppSettings.hpp"
+#include "settings/AppSettings.hpp"
 #include "notes/LineNumber.hpp"
 #include "platform/TextFile.hpp"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "host/AppSettings.hpp"
+#include "settings/AppSettings.hpp"
 #include "notes/HelperMarkdownInput.hpp"
 #include "notes/NoteCollection.hpp"
 #include "platform/Logger.hpp"

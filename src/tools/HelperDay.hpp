@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "host/AppSettings.hpp"
+#include "settings/AppSettings.hpp"
 #include "platform/Logger.hpp"
 
 namespace Vorlinde::Helpers::HelperDay {

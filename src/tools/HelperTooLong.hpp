@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "host/AppSettings.hpp"
+#include "settings/AppSettings.hpp"
 #include "platform/Logger.hpp"
 
 namespace Vorlinde::Helpers::HelperTooLong {

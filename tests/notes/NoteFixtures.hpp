@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "host/AppSettings.hpp"
+#include "settings/AppSettings.hpp"
 #include "notes/NoteCollection.hpp"
 #include "platform/LocalTime.hpp"
 
