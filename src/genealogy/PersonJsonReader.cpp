@@ -1,5 +1,7 @@
 #include "genealogy/PersonJsonReader.hpp"
 
+#include "genealogy/JsonEventParser.hpp"
+
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -371,11 +373,13 @@ class Reader : public nlohmann::json_sax<Json> {
 
 template <typename Input>
 void Parse(Input&& input, Reader& reader, std::string_view source) {
-  const bool parsed = Json::sax_parse(std::forward<Input>(input), &reader, Json::input_format_t::json, true, false);
-  if (!parsed) {
-    const std::string prefix = source.empty() ? std::string() : std::string(source) + ": ";
-    throw Platform::Error(prefix + (reader.Failure().empty() ? "invalid JSON" : reader.Failure()));
+  const JsonEventResult result = ParseJsonEvents(std::forward<Input>(input), reader);
+  if (result.Result == JsonEventResult::Outcome::Parsed) return;
+  const std::string prefix = source.empty() ? std::string() : std::string(source) + ": ";
+  if (result.Result == JsonEventResult::Outcome::Invalid) {
+    throw Platform::Error(prefix + "invalid JSON at byte " + std::to_string(result.Byte) + ": " + result.Why);
   }
+  throw Platform::Error(prefix + (reader.Failure().empty() ? "invalid JSON" : reader.Failure()));
 }
 
 }  // namespace
