@@ -47,13 +47,20 @@ std::vector<GenealogicalDataCommunicationRelation> GetRelations(
   for (std::size_t block = 0; block < familyGroupLines.size(); ++block) {
     const std::vector<std::string>& lines = familyGroupLines[block];
     for (std::size_t i = 0; i < lines.size(); ++i) {
-      const std::vector<std::string_view> pieces = Platform::Split(lines[i], "@");
-      if (pieces.size() != 3 || CharacterCount(pieces[0]) <= 2 || pieces[1].empty()) continue;
-      const std::optional<std::int64_t> id = Platform::ParseInteger(WithoutFirstCharacter(pieces[1]));
+      // Exactly three pieces between "@" signs.
+      const std::string_view line = lines[i];
+      const std::size_t first = line.find('@');
+      if (first == std::string_view::npos) continue;
+      const std::size_t second = line.find('@', first + 1);
+      if (second == std::string_view::npos || line.find('@', second + 1) != std::string_view::npos) continue;
+      const std::string_view before = line.substr(0, first);
+      const std::string_view between = line.substr(first + 1, second - first - 1);
+      if (CharacterCount(before) <= 2 || between.empty()) continue;
+      const std::optional<std::int64_t> id = Platform::ParseInteger(WithoutFirstCharacter(between));
       if (!id) continue;
       GenealogicalDataCommunicationRelation relation;
       relation.FamilyIndex = static_cast<std::int32_t>(block);
-      relation.Relation = std::string(Trimmed(pieces[0].substr(2)));
+      relation.Relation = std::string(Trimmed(before.substr(2)));
       relation.Id = *id;
       if (i + 1 < lines.size() && lines[i + 1].starts_with("2 _")) relation.LineTwo = lines[i + 1].substr(2);
       relations.push_back(std::move(relation));
@@ -89,7 +96,7 @@ std::vector<Family> GetFamilyCollection(const std::vector<std::vector<std::strin
   rows.reserve(static_cast<std::size_t>(children) + titled.size() + relations.size());
 
   if (named) {
-    std::optional<std::string> currentIndex;
+    std::optional<std::int32_t> currentBlock;
     std::string husband, wife;
     Models::Text familyTitle;
     for (const auto& relation : relations) {
@@ -97,13 +104,12 @@ std::vector<Family> GetFamilyCollection(const std::vector<std::vector<std::strin
       const Models::Person* person = persons.Find(relation.Id);
       const std::string* given = Lookup(idToGivenName, relation.Id);
       if (name == nullptr || person == nullptr || given == nullptr) continue;
-      std::string index = fmt::format("{:04}", relation.FamilyIndex);
-      if (currentIndex && *currentIndex != index) {
+      if (currentBlock && *currentBlock != relation.FamilyIndex) {
         husband.clear();
         wife.clear();
         familyTitle.reset();
       }
-      currentIndex = index;
+      currentBlock = relation.FamilyIndex;
       if (relation.Relation == "HUSB" || relation.Relation == "WIFE") {
         (relation.Relation == "HUSB" ? husband : wife) = *given;
         if (person->Title()) familyTitle = person->Title();
@@ -112,8 +118,8 @@ std::vector<Family> GetFamilyCollection(const std::vector<std::vector<std::strin
         if (key == nullptr) continue;
         if (person->Title()) familyTitle = person->Title();
         titled.erase(relation.Id);
-        rows.push_back(
-            {familyTitle, TrimDashes(husband + "-" + wife), std::move(index), *name, person, *key, relation.LineTwo});
+        rows.push_back({familyTitle, TrimDashes(husband + "-" + wife), fmt::format("{:04}", relation.FamilyIndex),
+                        *name, person, *key, relation.LineTwo});
       }
     }
   }
