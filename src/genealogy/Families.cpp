@@ -33,6 +33,27 @@ const typename Map::mapped_type* Lookup(const Map& map, std::int64_t id) {
   return at == map.end() ? nullptr : &at->second;
 }
 
+// What the rows need of one person, found with one look-up per relation.
+struct Known {
+  const Models::Person* Person;
+  const std::string* Name;
+  const std::string* Given;
+  const std::int64_t* Key;
+};
+
+std::unordered_map<std::int64_t, Known> KnownPersons(
+    const Persons& persons, const std::unordered_map<std::int64_t, std::int64_t>& idToPersonKey,
+    const std::unordered_map<std::int64_t, std::string>& idToName,
+    const std::unordered_map<std::int64_t, std::string>& idToGivenName) {
+  std::unordered_map<std::int64_t, Known> known;
+  known.reserve(persons.size());
+  for (const Models::Person& person : persons.InOrder()) {
+    const std::int64_t id = person.Id();
+    known.emplace(id, Known{&person, Lookup(idToName, id), Lookup(idToGivenName, id), Lookup(idToPersonKey, id)});
+  }
+  return known;
+}
+
 }  // namespace
 
 std::string TrimDashes(std::string_view text) {
@@ -95,14 +116,19 @@ std::vector<Family> GetFamilyCollection(const std::vector<std::vector<std::strin
                     [](const GenealogicalDataCommunicationRelation& r) { return r.Relation == "CHIL"; });
   rows.reserve(static_cast<std::size_t>(children) + titled.size() + relations.size());
 
+  const std::unordered_map<std::int64_t, Known> known =
+      named ? KnownPersons(persons, idToPersonKey, idToName, idToGivenName) : std::unordered_map<std::int64_t, Known>();
+  auto find = [&](std::int64_t id) {
+    const auto at = known.find(id);
+    return at == known.end() ? Known{nullptr, nullptr, nullptr, nullptr} : at->second;
+  };
+
   if (named) {
     std::optional<std::int32_t> currentBlock;
     std::string husband, wife;
     Models::Text familyTitle;
     for (const auto& relation : relations) {
-      const std::string* name = Lookup(idToName, relation.Id);
-      const Models::Person* person = persons.Find(relation.Id);
-      const std::string* given = Lookup(idToGivenName, relation.Id);
+      const auto [person, name, given, key] = find(relation.Id);
       if (name == nullptr || person == nullptr || given == nullptr) continue;
       if (currentBlock && *currentBlock != relation.FamilyIndex) {
         husband.clear();
@@ -114,7 +140,6 @@ std::vector<Family> GetFamilyCollection(const std::vector<std::vector<std::strin
         (relation.Relation == "HUSB" ? husband : wife) = *given;
         if (person->Title()) familyTitle = person->Title();
       } else if (relation.Relation == "CHIL") {
-        const std::int64_t* key = Lookup(idToPersonKey, relation.Id);
         if (key == nullptr) continue;
         if (person->Title()) familyTitle = person->Title();
         titled.erase(relation.Id);
@@ -141,9 +166,7 @@ std::vector<Family> GetFamilyCollection(const std::vector<std::vector<std::strin
 
   if (named) {
     for (const auto& relation : relations) {
-      const std::string* name = Lookup(idToName, relation.Id);
-      const Models::Person* person = persons.Find(relation.Id);
-      const std::int64_t* key = Lookup(idToPersonKey, relation.Id);
+      const auto [person, name, given, key] = find(relation.Id);
       if (name == nullptr || person == nullptr || key == nullptr) continue;
       rows.push_back({std::nullopt, std::nullopt, std::nullopt, *name, person, *key, relation.LineTwo});
     }

@@ -150,9 +150,10 @@ class Parser {
 
   void SkipWhitespace() {
     for (;;) {
-      const int c = In_.Peek();
-      if (c != ' ' && c != '\t' && c != '\n' && c != '\r') return;
-      In_.Get();
+      const char*& at = In_.At();
+      const char* end = In_.End();
+      while (at != end && (*at == ' ' || *at == '\t' || *at == '\n' || *at == '\r')) ++at;
+      if (at != end || !In_.Refill()) return;
     }
   }
 
