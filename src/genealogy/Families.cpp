@@ -7,7 +7,6 @@
 #include "genealogy/GedcomError.hpp"
 #include "platform/Error.hpp"
 #include "platform/IntegerText.hpp"
-#include "platform/OrdinalText.hpp"
 
 namespace Vorlinde::Helpers::HelperGenealogicalDataCommunication {
 
