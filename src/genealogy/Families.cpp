@@ -7,7 +7,6 @@
 #include "genealogy/GedcomError.hpp"
 #include "platform/Error.hpp"
 #include "platform/IntegerText.hpp"
-#include "platform/OrdinalText.hpp"
 
 namespace Vorlinde::Helpers::HelperGenealogicalDataCommunication {
 
@@ -33,6 +32,27 @@ const typename Map::mapped_type* Lookup(const Map& map, std::int64_t id) {
   return at == map.end() ? nullptr : &at->second;
 }
 
+// What the rows need of one person, found with one look-up per relation.
+struct Known {
+  const Models::Person* Person;
+  const std::string* Name;
+  const std::string* Given;
+  const std::int64_t* Key;
+};
+
+std::unordered_map<std::int64_t, Known> KnownPersons(
+    const Persons& persons, const std::unordered_map<std::int64_t, std::int64_t>& idToPersonKey,
+    const std::unordered_map<std::int64_t, std::string>& idToName,
+    const std::unordered_map<std::int64_t, std::string>& idToGivenName) {
+  std::unordered_map<std::int64_t, Known> known;
+  known.reserve(persons.size());
+  for (const Models::Person& person : persons.InOrder()) {
+    const std::int64_t id = person.Id();
+    known.emplace(id, Known{&person, Lookup(idToName, id), Lookup(idToGivenName, id), Lookup(idToPersonKey, id)});
+  }
+  return known;
+}
+
 }  // namespace
 
 std::string TrimDashes(std::string_view text) {
@@ -47,13 +67,20 @@ std::vector<GenealogicalDataCommunicationRelation> GetRelations(
   for (std::size_t block = 0; block < familyGroupLines.size(); ++block) {
     const std::vector<std::string>& lines = familyGroupLines[block];
     for (std::size_t i = 0; i < lines.size(); ++i) {
-      const std::vector<std::string_view> pieces = Platform::Split(lines[i], "@");
-      if (pieces.size() != 3 || CharacterCount(pieces[0]) <= 2 || pieces[1].empty()) continue;
-      const std::optional<std::int64_t> id = Platform::ParseInteger(WithoutFirstCharacter(pieces[1]));
+      // Exactly three pieces between "@" signs.
+      const std::string_view line = lines[i];
+      const std::size_t first = line.find('@');
+      if (first == std::string_view::npos) continue;
+      const std::size_t second = line.find('@', first + 1);
+      if (second == std::string_view::npos || line.find('@', second + 1) != std::string_view::npos) continue;
+      const std::string_view before = line.substr(0, first);
+      const std::string_view between = line.substr(first + 1, second - first - 1);
+      if (CharacterCount(before) <= 2 || between.empty()) continue;
+      const std::optional<std::int64_t> id = Platform::ParseInteger(WithoutFirstCharacter(between));
       if (!id) continue;
       GenealogicalDataCommunicationRelation relation;
       relation.FamilyIndex = static_cast<std::int32_t>(block);
-      relation.Relation = std::string(Trimmed(pieces[0].substr(2)));
+      relation.Relation = std::string(Trimmed(before.substr(2)));
       relation.Id = *id;
       if (i + 1 < lines.size() && lines[i + 1].starts_with("2 _")) relation.LineTwo = lines[i + 1].substr(2);
       relations.push_back(std::move(relation));
@@ -88,32 +115,35 @@ std::vector<Family> GetFamilyCollection(const std::vector<std::vector<std::strin
                     [](const GenealogicalDataCommunicationRelation& r) { return r.Relation == "CHIL"; });
   rows.reserve(static_cast<std::size_t>(children) + titled.size() + relations.size());
 
+  const std::unordered_map<std::int64_t, Known> known =
+      named ? KnownPersons(persons, idToPersonKey, idToName, idToGivenName) : std::unordered_map<std::int64_t, Known>();
+  auto find = [&](std::int64_t id) {
+    const auto at = known.find(id);
+    return at == known.end() ? Known{nullptr, nullptr, nullptr, nullptr} : at->second;
+  };
+
   if (named) {
-    std::optional<std::string> currentIndex;
+    std::optional<std::int32_t> currentBlock;
     std::string husband, wife;
     Models::Text familyTitle;
     for (const auto& relation : relations) {
-      const std::string* name = Lookup(idToName, relation.Id);
-      const Models::Person* person = persons.Find(relation.Id);
-      const std::string* given = Lookup(idToGivenName, relation.Id);
+      const auto [person, name, given, key] = find(relation.Id);
       if (name == nullptr || person == nullptr || given == nullptr) continue;
-      std::string index = fmt::format("{:04}", relation.FamilyIndex);
-      if (currentIndex && *currentIndex != index) {
+      if (currentBlock && *currentBlock != relation.FamilyIndex) {
         husband.clear();
         wife.clear();
         familyTitle.reset();
       }
-      currentIndex = index;
+      currentBlock = relation.FamilyIndex;
       if (relation.Relation == "HUSB" || relation.Relation == "WIFE") {
         (relation.Relation == "HUSB" ? husband : wife) = *given;
         if (person->Title()) familyTitle = person->Title();
       } else if (relation.Relation == "CHIL") {
-        const std::int64_t* key = Lookup(idToPersonKey, relation.Id);
         if (key == nullptr) continue;
         if (person->Title()) familyTitle = person->Title();
         titled.erase(relation.Id);
-        rows.push_back(
-            {familyTitle, TrimDashes(husband + "-" + wife), std::move(index), *name, person, *key, relation.LineTwo});
+        rows.push_back({familyTitle, TrimDashes(husband + "-" + wife), fmt::format("{:04}", relation.FamilyIndex),
+                        *name, person, *key, relation.LineTwo});
       }
     }
   }
@@ -135,9 +165,7 @@ std::vector<Family> GetFamilyCollection(const std::vector<std::vector<std::strin
 
   if (named) {
     for (const auto& relation : relations) {
-      const std::string* name = Lookup(idToName, relation.Id);
-      const Models::Person* person = persons.Find(relation.Id);
-      const std::int64_t* key = Lookup(idToPersonKey, relation.Id);
+      const auto [person, name, given, key] = find(relation.Id);
       if (name == nullptr || person == nullptr || key == nullptr) continue;
       rows.push_back({std::nullopt, std::nullopt, std::nullopt, *name, person, *key, relation.LineTwo});
     }

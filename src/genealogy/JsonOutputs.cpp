@@ -77,7 +77,7 @@ void WritePeople(const fs::path& file, const Persons& persons) {
 void ReadPeopleBack(const fs::path& file) {
   std::ifstream input(file, std::ios::binary);
   if (!input) throw Platform::Error(Platform::ErrorKind::InputOutput, "Could not open " + file.string());
-  Models::ReadPeople(input, file.string(), [](std::int64_t, std::optional<Models::Person>) {});
+  Models::ReadPeople(input, file.string(), nullptr);  // a check: what it reads is not used
 }
 
 void WriteFamilies(const fs::path& file, const std::vector<std::vector<std::string>>& blocks) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "genealogy/JsonEventParser.hpp"
 #include "platform/Error.hpp"
 #include "platform/IntegerText.hpp"
 #include "platform/Unicode.hpp"
@@ -64,7 +65,7 @@ class Reader : public nlohmann::json_sax<Json> {
   using OnPerson = std::function<void(std::int64_t, std::optional<Person>)>;
 
   Reader(bool people, std::string source, const OnPerson& onPerson)
-      : People_(people), Source_(std::move(source)), OnPerson_(onPerson) {}
+      : People_(people), Build_(static_cast<bool>(onPerson)), Source_(std::move(source)), OnPerson_(onPerson) {}
 
   const std::string& Failure() const { return Failure_; }
 
@@ -72,10 +73,10 @@ class Reader : public nlohmann::json_sax<Json> {
     if (Skipping()) return true;
     switch (Top()) {
       case Frame::People:
-        OnPerson_(PersonId_, std::nullopt);
+        if (Build_) OnPerson_(PersonId_, std::nullopt);
         return true;
       case Frame::List:
-        List_.emplace_back();  // a null element has no text of its own
+        if (Build_) List_.emplace_back();  // a null element has no text of its own
         return true;
       case Frame::Person:
         if (Member_ == "Id") return Unfit("not a number");
@@ -100,7 +101,7 @@ class Reader : public nlohmann::json_sax<Json> {
         if (Member_ == "Is" && Top() == Frame::Death) Is_.reset();
         return true;
       default:
-        if (!People_) OnPerson_(0, std::nullopt);  // a document that is null holds no person
+        if (!People_ && Build_) OnPerson_(0, std::nullopt);  // a document that is null holds no person
         return People_ ? Fail("the document is not an object") : true;
     }
   }
@@ -125,7 +126,7 @@ class Reader : public nlohmann::json_sax<Json> {
     if (Skipping()) return true;
     switch (Top()) {
       case Frame::List:
-        List_.push_back(std::move(value));
+        if (Build_) List_.push_back(std::move(value));
         return true;
       case Frame::Person:
         if (Member_ == "Sex") {
@@ -133,15 +134,15 @@ class Reader : public nlohmann::json_sax<Json> {
           if (units.size() != 1) return Unfit("not exactly one character");
           Person_.Sex = units[0];
         } else if (Member_ == "UId") {
-          Person_.UId = std::move(value);
+          Person_.UId = Take(value);
         } else if (Member_ == "Title") {
-          Person_.Title = std::move(value);
+          Person_.Title = Take(value);
         } else if (IsPersonMember()) {
           return Unfit("a string does not fit");
         }
         return true;
       case Frame::Name:
-        if (NameIndex() >= 0) Name_[NameIndex()] = std::move(value);
+        if (NameIndex() >= 0) Name_[NameIndex()] = Take(value);
         return true;
       case Frame::Birth:
       case Frame::Death:
@@ -150,7 +151,7 @@ class Reader : public nlohmann::json_sax<Json> {
           Event_.Date = ParseDate(value);
           if (!Event_.Date) return Unfit("'" + value + "' is not a date of the form yyyy-MM-dd");
         } else if (Member_ == "Note") {
-          Event_.Note = std::move(value);
+          Event_.Note = Take(value);
         } else if (Member_ == "Continue" || (Member_ == "Is" && Top() == Frame::Death)) {
           return Unfit("a string does not fit");
         }
@@ -194,6 +195,7 @@ class Reader : public nlohmann::json_sax<Json> {
     const Frame done = Leave();
     switch (done) {
       case Frame::Person:
+        if (!Build_) break;
         OnPerson_(PersonId_, Person(Person_.Id, std::move(Person_.Name), Person_.Sex, std::move(Person_.UId),
                                     std::move(Person_.Birth), std::move(Person_.Title), std::move(Person_.Death),
                                     std::move(Person_.Change), std::move(Person_.Lines)));
@@ -237,7 +239,7 @@ class Reader : public nlohmann::json_sax<Json> {
 
   bool end_array() override {
     if (Leave() == Frame::List) {
-      TextList list = MakeTextList(std::move(List_));
+      TextList list = Build_ ? MakeTextList(std::move(List_)) : nullptr;
       List_ = {};
       RestoreMember();
       if (Top() == Frame::Person) {
@@ -266,6 +268,9 @@ class Reader : public nlohmann::json_sax<Json> {
   }
 
  private:
+  // The text of a value that is kept; a check-only reading leaves the parser its buffer.
+  std::string Take(std::string& value) const { return Build_ ? std::move(value) : std::string(); }
+
   Frame Top() const { return Stack_.empty() ? Frame::Skip : Stack_.back().Kind; }
   // Inside the value of a member that is none of the record's, at any depth.
   bool Skipping() const { return !Stack_.empty() && Stack_.back().Kind == Frame::Skip; }
@@ -356,6 +361,7 @@ class Reader : public nlohmann::json_sax<Json> {
   };
 
   bool People_;
+  bool Build_;  // false when the persons are only checked
   std::string Source_;
   const OnPerson& OnPerson_;
   std::vector<Level> Stack_;
@@ -371,11 +377,13 @@ class Reader : public nlohmann::json_sax<Json> {
 
 template <typename Input>
 void Parse(Input&& input, Reader& reader, std::string_view source) {
-  const bool parsed = Json::sax_parse(std::forward<Input>(input), &reader, Json::input_format_t::json, true, false);
-  if (!parsed) {
-    const std::string prefix = source.empty() ? std::string() : std::string(source) + ": ";
-    throw Platform::Error(prefix + (reader.Failure().empty() ? "invalid JSON" : reader.Failure()));
+  const JsonEventResult result = ParseJsonEvents(std::forward<Input>(input), reader);
+  if (result.Result == JsonEventResult::Outcome::Parsed) return;
+  const std::string prefix = source.empty() ? std::string() : std::string(source) + ": ";
+  if (result.Result == JsonEventResult::Outcome::Invalid) {
+    throw Platform::Error(prefix + "invalid JSON at byte " + std::to_string(result.Byte) + ": " + result.Why);
   }
+  throw Platform::Error(prefix + (reader.Failure().empty() ? "invalid JSON" : reader.Failure()));
 }
 
 }  // namespace

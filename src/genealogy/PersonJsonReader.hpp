@@ -20,8 +20,9 @@ namespace Vorlinde::Models {
 std::optional<Person> ReadPerson(std::string_view json);
 
 // Reads a map of persons keyed by their id in decimal, as "people.json" holds them, handing
-// each to `onPerson` as soon as it is read. Raises as ReadPerson, naming `source`, and when a
-// member name is no decimal 64-bit number or the document is not an object.
+// each to `onPerson` as soon as it is read; with an empty `onPerson` the persons are only
+// checked, not built. Raises as ReadPerson, naming `source`, and when a member name is no
+// decimal 64-bit number or the document is not an object.
 void ReadPeople(std::istream& input, std::string_view source,
                 const std::function<void(std::int64_t id, std::optional<Person> person)>& onPerson);
 

@@ -83,6 +83,10 @@ std::string WhyNoPersonKey(const Models::Person& person, std::string_view format
 Collections GetCollections(const Models::AppSettings& settings, const Persons& persons) {
   Collections collections;
   const std::string& format = settings.PersonBirthdayFormat();
+  collections.IdToPersonKey.reserve(persons.size());
+  collections.IdToName.reserve(persons.size());
+  collections.IdToGivenName.reserve(persons.size());
+  collections.PersonExportCollection.reserve(persons.size());
   for (const Models::Person& person : persons.InOrder()) {
     const std::optional<Platform::LocalDateTime> time = ParseKey(person, format);
     if (!time) continue;

@@ -247,6 +247,7 @@ std::vector<std::string> GetNewLines(const Lines& lines, const Models::Birth& bi
 Persons GetPeople(const Input& input, const GenealogicalDataCommunicationCollections& collections) {
   const SingletonMap singletons = GetTxtFileCollection(input);
   Persons persons;
+  persons.Reserve(collections.Individuals.size());
   for (const IndividualRecord& record : collections.Individuals.InOrder()) {
     Models::Person person = ReadPerson(singletons, record);
     const std::int64_t id = person.Id();

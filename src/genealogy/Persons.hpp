@@ -18,6 +18,11 @@ class Persons {
     InOrder_.push_back(std::move(person));
     return true;
   }
+  // Makes room for `count` persons at once, so a large tree is not copied while it grows.
+  void Reserve(std::size_t count) {
+    InOrder_.reserve(count);
+    Index_.reserve(count);
+  }
   // The person of `id`, or nullptr. Stays valid while no person is added.
   const Models::Person* Find(std::int64_t id) const {
     const auto at = Index_.find(id);

@@ -31,19 +31,28 @@ FileWriter::~FileWriter() {
 }
 
 void FileWriter::Write(std::string_view text) {
+  // A caller that hands over large pieces has buffered them already.
+  if (Pending_.empty() && text.size() >= kFlushSize) {
+    WriteAll(text);
+    return;
+  }
   Pending_.append(text);
   if (Pending_.size() >= kFlushSize) Flush();
 }
 
 void FileWriter::Flush() {
+  WriteAll(Pending_);
+  Pending_.clear();
+}
+
+void FileWriter::WriteAll(std::string_view text) {
   std::size_t written = 0;
-  while (written < Pending_.size()) {
-    const ssize_t put = write(Descriptor_, Pending_.data() + written, Pending_.size() - written);
+  while (written < text.size()) {
+    const ssize_t put = write(Descriptor_, text.data() + written, text.size() - written);
     if (put < 0 && errno == EINTR) continue;
     if (put < 0) ThrowSystemError(errno, "Could not write", File_);
     written += static_cast<std::size_t>(put);
   }
-  Pending_.clear();
 }
 
 void FileWriter::Commit() {

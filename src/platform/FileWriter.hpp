@@ -24,6 +24,7 @@ class FileWriter {
 
  private:
   void Flush();
+  void WriteAll(std::string_view text);
 
   std::filesystem::path File_;
   std::string Temporary_;

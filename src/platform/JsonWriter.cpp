@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include <algorithm>
+#include <array>
 #include <type_traits>
 
 #include "platform/Unicode.hpp"
@@ -13,7 +13,7 @@ namespace {
 
 constexpr std::string_view kLineBreak = "\r\n";
 
-bool NeedsUnicodeEscape(char16_t unit) {
+constexpr bool NeedsUnicodeEscape(char16_t unit) {
   if (unit < 0x20 || unit >= 0x7F) return true;
   switch (unit) {
     case u'"':
@@ -64,22 +64,34 @@ void AppendUnits(std::string& out, const Units& units) {
   }
 }
 
+// The ASCII bytes that stand for themselves in the output form.
+constexpr std::array<bool, 0x80> kPlainAscii = [] {
+  std::array<bool, 0x80> plain{};
+  for (std::size_t c = 0; c < plain.size(); ++c) {
+    plain[c] = c != '\\' && !NeedsUnicodeEscape(static_cast<char16_t>(c));
+  }
+  return plain;
+}();
+
 void AppendQuoted(std::string& out, std::string_view utf8) {
   out += '"';
-  // Most text is ASCII, whose bytes are its UTF-16 units; only other text needs converting, and
-  // runs that need no escape are copied whole.
-  if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-    std::size_t run = 0;
-    for (std::size_t i = 0; i < utf8.size(); ++i) {
-      if (!NeedsUnicodeEscape(static_cast<char16_t>(utf8[i])) && utf8[i] != '\\') continue;
-      out.append(utf8.substr(run, i - run));
-      AppendUnits(out, utf8.substr(i, 1));
-      run = i + 1;
+  // Most text is ASCII, whose bytes are its UTF-16 units: runs that need no escape are copied
+  // whole. From the first byte beyond ASCII on (a character boundary, as all before it is
+  // ASCII) the text goes through its UTF-16 units.
+  std::size_t run = 0;
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(utf8[i]);
+    if (byte < 0x80 && kPlainAscii[byte]) continue;
+    out.append(utf8.substr(run, i - run));
+    if (byte >= 0x80) {
+      AppendUnits(out, ToUtf16(utf8.substr(i)));
+      run = utf8.size();
+      break;
     }
-    out.append(utf8.substr(run));
-  } else {
-    AppendUnits(out, ToUtf16(utf8));
+    AppendUnits(out, utf8.substr(i, 1));
+    run = i + 1;
   }
+  out.append(utf8.substr(run));
   out += '"';
 }
 

@@ -105,7 +105,13 @@ bool LineReader::NextUtf8(std::string& line) {
     const char* data = Buffer_.data();
     std::size_t end = Position_;
     while (end < Buffer_.size() && data[end] != '\n' && data[end] != '\r') ++end;
-    line.append(data + Position_, end - Position_);
+    const std::size_t length = end - Position_;
+    if (line.empty() && length > line.capacity()) {
+      // Made to measure: growing the string would round its room up to twice the short form's.
+      line = std::string(data + Position_, length);
+    } else {
+      line.append(data + Position_, length);
+    }
     started = true;
     if (end < Buffer_.size()) {
       SkipLineFeed_ = data[end] == '\r';

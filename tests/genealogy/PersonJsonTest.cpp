@@ -164,5 +164,36 @@ TEST(PeopleJsonTest, ReadsEachPersonUnderItsId) {
   }
 }
 
+TEST(PeopleJsonTest, ACheckOnlyReadingRefusesWhatAFullOneRefuses) {
+  std::istringstream good(R"({"7": {"Id": 7, "Name": {"Given": "A"}, "Lines": ["a", null]}, "-2": null})");
+  EXPECT_NO_THROW(ReadPeople(good, "people.json", nullptr));
+  const char* refused[] = {
+      R"({"x7": {}})",
+      R"({"7": {"Sex": "MF"}})",
+      R"({"7": {"Birth": {"Date": "1950-13-01"}}})",
+      R"({"7": {"Lines": ["a", 1]}})",
+      R"({"7": {"Death": {"Is": "yes"}}})",
+      R"([])",
+      R"({"7": {}, })",
+      "{\"7\": {\"UId\": \"\xC3\"}}",
+  };
+  for (const char* json : refused) {
+    std::string full, checked;
+    std::istringstream first(json), second(json);
+    try {
+      ReadPeople(first, "people.json", [](std::int64_t, std::optional<Person>) {});
+    } catch (const Platform::Error& error) {
+      full = error.Message();
+    }
+    try {
+      ReadPeople(second, "people.json", nullptr);
+    } catch (const Platform::Error& error) {
+      checked = error.Message();
+    }
+    EXPECT_FALSE(full.empty()) << json;
+    EXPECT_EQ(checked, full) << json;
+  }
+}
+
 }  // namespace
 }  // namespace Vorlinde::Models
