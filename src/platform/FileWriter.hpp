@@ -6,20 +6,22 @@
 #include <string>
 #include <string_view>
 
+#include "platform/TemporaryFile.hpp"
+
 namespace Vorlinde::Platform {
 
 class FileWriter {
  public:
   // Creates the temporary file beside `file`; raises naming `file` when it cannot.
   explicit FileWriter(const std::filesystem::path& file);
-  // Removes the temporary file unless Commit succeeded.
-  ~FileWriter();
+  // The temporary file is removed unless Commit succeeded.
   FileWriter(const FileWriter&) = delete;
   FileWriter& operator=(const FileWriter&) = delete;
 
   // Appends `text`; raises naming the file when it cannot be written.
   void Write(std::string_view text);
-  // Flushes and renames the temporary file to the file's name, replacing a file of that name.
+  // Flushes and renames the temporary file to the file's name, replacing a file of that name and
+  // keeping its access rights.
   void Commit();
 
  private:
@@ -27,10 +29,8 @@ class FileWriter {
   void WriteAll(std::string_view text);
 
   std::filesystem::path File_;
-  std::string Temporary_;
-  int Descriptor_ = -1;
+  TemporaryFile Temporary_;
   std::string Pending_;
-  bool Committed_ = false;
 };
 
 }  // namespace Vorlinde::Platform

@@ -1,11 +1,9 @@
 #include "platform/LineReader.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 
 #include "platform/Error.hpp"
+#include "platform/SystemCall.hpp"
 #include "platform/Unicode.hpp"
 
 namespace Vorlinde::Platform {
@@ -24,14 +22,8 @@ bool IsValidLine(std::string_view line) {
 }  // namespace
 
 LineReader::LineReader(const std::filesystem::path& file, std::size_t chunkSize)
-    : File_(file), ChunkSize_(chunkSize == 0 ? 1 : chunkSize) {
-  Descriptor_ = open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (Descriptor_ < 0) ThrowSystemError(errno, "Could not open", file);
+    : File_(file), Descriptor_(SystemCall::OpenToRead(file)), ChunkSize_(chunkSize == 0 ? 1 : chunkSize) {
   DetectEncoding();
-}
-
-LineReader::~LineReader() {
-  if (Descriptor_ >= 0) close(Descriptor_);
 }
 
 // Appends one read to what is left of the buffer; false at the end of the file.
@@ -41,14 +33,11 @@ bool LineReader::Fill() {
   Position_ = 0;
   const std::size_t kept = Buffer_.size();
   Buffer_.resize(kept + ChunkSize_);
-  for (;;) {
-    const ssize_t got = read(Descriptor_, Buffer_.data() + kept, ChunkSize_);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) ThrowSystemError(errno, "Could not read", File_);
-    Buffer_.resize(kept + static_cast<std::size_t>(got));
-    if (got == 0) AtEnd_ = true;
-    return got > 0;
-  }
+  const ssize_t got = SystemCall::Read(Descriptor_.Get(), Buffer_.data() + kept, ChunkSize_);
+  if (got < 0) ThrowSystemError(errno, "Could not read", File_);
+  Buffer_.resize(kept + static_cast<std::size_t>(got));
+  if (got == 0) AtEnd_ = true;
+  return got > 0;
 }
 
 void LineReader::DetectEncoding() {

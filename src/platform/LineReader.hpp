@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/TextFile.hpp"
+#include "platform/SystemCall.hpp"
 
 namespace Vorlinde::Platform {
 
@@ -16,7 +17,6 @@ class LineReader {
   // Opens `file`; raises an input-output or access-denied error naming it. `chunkSize` is the
   // size of each read (tests make it small to put line breaks across reads).
   explicit LineReader(const std::filesystem::path& file, std::size_t chunkSize = 1 << 16);
-  ~LineReader();
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
 
@@ -38,7 +38,7 @@ class LineReader {
   [[noreturn]] void ThrowInvalid() const;
 
   std::filesystem::path File_;
-  int Descriptor_ = -1;
+  UniqueFd Descriptor_;
   std::size_t ChunkSize_;
   std::string Buffer_;
   std::size_t Position_ = 0;

@@ -58,6 +58,9 @@ int Rename(int fromFolder, const char* from, int toFolder, const char* to, unsig
 int SetTimes(int folder, const char* path, const timespec times[2], int flags);
 int SetTimes(int fd, const timespec times[2]);
 
+// Opens `file` for reading; raises naming it when it cannot.
+UniqueFd OpenToRead(const std::filesystem::path& file);
+
 // Writes all of `data`; raises naming `file` when it cannot.
 void WriteAll(int fd, std::string_view data, const std::filesystem::path& file);
 

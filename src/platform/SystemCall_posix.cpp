@@ -118,6 +118,12 @@ int SetTimes(int fd, const timespec times[2]) {
   return RetryOnInterrupt([&] { return ::futimens(fd, times); });
 }
 
+UniqueFd OpenToRead(const std::filesystem::path& file) {
+  UniqueFd descriptor(Open(file.c_str(), O_RDONLY));
+  if (!descriptor.IsOpen()) ThrowSystemError(errno, "Could not open", file);
+  return descriptor;
+}
+
 void WriteAll(int fd, std::string_view data, const std::filesystem::path& file) {
   while (!data.empty()) {
     const ssize_t put = Write(fd, data.data(), data.size());

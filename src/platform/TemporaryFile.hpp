@@ -32,6 +32,9 @@ class TemporaryFile {
   // `target`, which must not exist yet. Raises naming `target` when any step fails; the
   // temporary file is then removed as usual.
   void MoveInto(const std::filesystem::path& target);
+  // Flushes and closes the file, gives it the access rights of the regular file it replaces (or
+  // those of a new file) and renames it over `target`. Raises naming `target` when any step fails.
+  void ReplaceInto(const std::filesystem::path& target);
 
  private:
   std::filesystem::path Path_;

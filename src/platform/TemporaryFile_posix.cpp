@@ -68,6 +68,20 @@ void TemporaryFile::MoveInto(const fs::path& target) {
   Keep();
 }
 
+void TemporaryFile::ReplaceInto(const fs::path& target) {
+  struct stat existing {};
+  const bool replaces = lstat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
+  if (fchmod(Fd_.Get(), replaces ? (existing.st_mode & 07777) : SystemCall::NewFileMode()) != 0) {
+    ThrowSystemError(errno, "Could not set the access rights of", target);
+  }
+  if (SystemCall::Fsync(Fd_.Get()) != 0) ThrowSystemError(errno, "Could not write", target);
+  Fd_.Close(target);
+  if (SystemCall::Rename(AT_FDCWD, Path_.c_str(), AT_FDCWD, target.c_str(), 0) != 0) {
+    ThrowSystemError(errno, "Could not replace", target);
+  }
+  Keep();
+}
+
 void RemoveLiveTemporaryFiles() noexcept {
   LiveFiles& live = Live();
   if (!live.Mutex.try_lock()) return;

@@ -76,21 +76,8 @@ void WriteAllText(const fs::path& file, std::string_view text) {
 void ReplaceFile(const fs::path& file, std::string_view text) {
   StopIfRequested();
   TemporaryFile replacement(file);
-  const int fd = replacement.Fd().Get();
-  SystemCall::WriteAll(fd, text, file);
-  // The replacement keeps the permissions of the file it replaces; a new file gets those the
-  // file-creation mask leaves.
-  struct stat existing {};
-  const bool replaces = lstat(file.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
-  if (fchmod(fd, replaces ? (existing.st_mode & 07777) : SystemCall::NewFileMode()) != 0) {
-    ThrowSystemError(errno, "Could not set the access rights of", file);
-  }
-  if (SystemCall::Fsync(fd) != 0) ThrowSystemError(errno, "Could not write", file);
-  replacement.Fd().Close(file);
-  if (SystemCall::Rename(AT_FDCWD, replacement.Path().c_str(), AT_FDCWD, file.c_str(), 0) != 0) {
-    ThrowSystemError(errno, "Could not replace", file);
-  }
-  replacement.Keep();
+  SystemCall::WriteAll(replacement.Fd().Get(), text, file);
+  replacement.ReplaceInto(file);
 }
 
 }  // namespace Vorlinde::Platform
