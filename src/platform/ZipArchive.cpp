@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <optional>
 
@@ -51,8 +53,17 @@ void FlushFolderOf(const fs::path& file) {
   if (SystemCall::Fsync(fd.Get()) != 0) ThrowSystemError(errno, "Could not flush to disk", folder);
 }
 
-// The mode a newly created file gets from the process's file-creation mask.
+// The mode a newly created file gets from the process's file-creation mask. Read from the
+// process status where it can be, since setting the mask to read it back would change it for a
+// moment for every thread.
 mode_t NewFileMode() {
+  const UniqueFd status(SystemCall::Open("/proc/self/status", O_RDONLY));
+  char text[4096];
+  const ssize_t length = status.IsOpen() ? SystemCall::Read(status.Get(), text, sizeof(text) - 1) : -1;
+  if (length > 0) {
+    text[length] = '\0';
+    if (const char* line = std::strstr(text, "\nUmask:")) return 0666 & ~static_cast<mode_t>(std::strtoul(line + 7, nullptr, 8));
+  }
   const mode_t mask = umask(0);
   umask(mask);
   return 0666 & ~mask;
@@ -417,8 +428,26 @@ void ZipWriter::AddFile(std::string_view name, const fs::path& file) {
 }
 
 void ZipWriter::Commit() {
+  Prepare();
+  Place(Path_);
+}
+
+void ZipWriter::Prepare() {
   try {
     WriteAndVerify();
+  } catch (...) {
+    State_->Abandon();
+    throw;
+  }
+}
+
+void ZipWriter::Place(const fs::path& archive) {
+  if (!State_->Written || State_->Archive != nullptr) {
+    throw Error(ErrorKind::Plain, "The archive '" + Path_.string() + "' was not written before it was put in place.");
+  }
+  if (!State_->Replaces) Path_ = archive;
+  try {
+    PutInPlace();
   } catch (...) {
     State_->Abandon();
     throw;
@@ -488,7 +517,11 @@ void ZipWriter::WriteAndVerify() {
   if (SystemCall::Fsync(written.Fd().Get()) != 0) ThrowSystemError(errno, "Could not flush to disk", Path_);
   written.Fd().Close(Path_);
   ReadBack(written.Path(), Path_, state.Added);
+}
 
+void ZipWriter::PutInPlace() {
+  State& state = *State_;
+  TemporaryFile& written = *state.Written;
   // An update replaces the archive it read, which stays as it was until this rename; a new
   // archive never replaces a file that took its name meanwhile.
   if (SystemCall::Rename(AT_FDCWD, written.Path().c_str(), AT_FDCWD, Path_.c_str(),

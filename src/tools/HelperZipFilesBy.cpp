@@ -4,8 +4,10 @@
 #include <charconv>
 #include <chrono>
 #include <cstdint>
+#include <exception>
 #include <optional>
 #include <string>
+#include <thread>
 #include <unordered_map>
 
 #include <fmt/format.h>
@@ -19,6 +21,7 @@
 #include "platform/Unicode.hpp"
 #include "platform/ZipArchive.hpp"
 #include "tools/HelperDeleteEmptyDirectories.hpp"
+#include "tools/HelperZipFilesByPacking.hpp"
 
 namespace Vorlinde::Helpers::HelperZipFilesBy {
 
@@ -179,25 +182,60 @@ fs::path FreeArchivePath(const fs::path& target, const std::string& key) {
   }
 }
 
-// A file whose name the archive cannot hold stays where it is; the others are packed.
-void PackGroup(Platform::Logger& logger, const GroupMap::Group& group, const fs::path& archivePath) {
+// A group handed to the workers, with the archive's name as it was then.
+struct PlannedGroup {
+  std::string Key;
+  std::size_t Ticket;
+};
+
+// A folder listed and grouped, its groups handed to the workers. What a sequential run would
+// have logged or raised while doing so waits for the folder's turn.
+struct PlannedFolder {
+  fs::path Folder;
+  fs::path Target;
+  bool ZipPathExists = false;
+  std::vector<fs::path> StaleRemoved;
+  std::vector<PlannedGroup> Groups;
+  std::exception_ptr Failure;
+};
+
+PlannedFolder PlanFolder(const WeeklyRun& run, PackingPool& pool, const fs::path& folder) {
+  PlannedFolder planned;
+  planned.Folder = folder;
+  const fs::path parent = folder.parent_path();
+  const std::optional<fs::path> zipPath =
+      parent.empty() ? std::nullopt : std::optional<fs::path>(parent / "ZipPath");
+  try {
+    planned.ZipPathExists = zipPath && Platform::IsRealDirectory(*zipPath);
+    planned.Target = planned.ZipPathExists ? *zipPath : folder;
+    planned.StaleRemoved = Platform::RemoveStaleTemporaryFiles(planned.Target);
+    const GroupMap groups = GroupDatedFiles(run, folder);
+    for (const GroupMap::Group& group : groups.Groups()) {
+      const std::size_t ticket = pool.Submit({FreeArchivePath(planned.Target, group.Key), group.Files});
+      planned.Groups.push_back({group.Key, ticket});
+    }
+  } catch (...) {
+    planned.Failure = std::current_exception();
+  }
+  return planned;
+}
+
+// Puts the group's archive in place under the name that is free now, as a sequential run would
+// have chosen it here, and deletes what it holds. A file whose name the archive cannot hold
+// stays where it is; the others are packed.
+void CommitGroup(Platform::Logger& logger, PackingPool& pool, const PlannedFolder& planned,
+                 const PlannedGroup& group) {
+  Platform::StopIfRequested();
+  const fs::path archivePath = FreeArchivePath(planned.Target, group.Key);
   if (Platform::EntryExists(archivePath)) {
     throw Platform::Error(Platform::ErrorKind::InputOutput, "The file '" + archivePath.string() + "' already exists.");
   }
-  Platform::ZipWriter writer = Platform::ZipWriter::Create(archivePath);
-  std::size_t added = 0;
-  for (const fs::path& file : group.Files) {
-    try {
-      writer.AddFile(file.filename().string(), file);
-      ++added;
-    } catch (const Platform::Error& error) {
-      if (error.Kind() != Platform::ErrorKind::NotSupported) throw;
-      logger.Warning("<{file}> stays: {reason}", file, error.Message());
-    }
-  }
-  if (added == 0) return;
-  writer.Commit();
-  DeletePacked(logger, writer);
+  PackedGroup packed = pool.Take(group.Ticket);
+  for (const auto& [file, reason] : packed.LeftOut) logger.Warning("<{file}> stays: {reason}", file, reason);
+  if (packed.Failure) std::rethrow_exception(packed.Failure);
+  if (!packed.Writer) return;
+  packed.Writer->Place(archivePath);
+  DeletePacked(logger, *packed.Writer);
 }
 
 // Archives named by a known week (a numbered one too) get the week's first grid day.
@@ -225,17 +263,17 @@ bool DateWeekArchives(const WeeklyRun& run, const fs::path& target) {
   return dated;
 }
 
-bool ZipFolderByDate(const WeeklyRun& run, const fs::path& folder) {
+bool ZipFolderByDate(const WeeklyRun& run, PackingPool& pool, const PlannedFolder& planned) {
+  const fs::path& folder = planned.Folder;
   const fs::path parent = folder.parent_path();
-  const std::optional<fs::path> zipPath =
-      parent.empty() ? std::nullopt : std::optional<fs::path>(parent / "ZipPath");
-  const bool zipPathExists = zipPath && Platform::IsRealDirectory(*zipPath);
-  const fs::path target = zipPathExists ? *zipPath : folder;
-
-  RemoveStaleArchives(run.Logger, target);
-  const GroupMap groups = GroupDatedFiles(run, folder);
-  for (const GroupMap::Group& group : groups.Groups()) {
-    PackGroup(run.Logger, group, FreeArchivePath(target, group.Key));
+  for (const fs::path& stale : planned.StaleRemoved) {
+    run.Logger.Information("<{file}> left by an interrupted run is removed", stale);
+  }
+  if (planned.Failure) std::rethrow_exception(planned.Failure);
+  const bool zipPathExists = planned.ZipPathExists;
+  const fs::path& target = planned.Target;
+  for (const PlannedGroup& group : planned.Groups) {
+    CommitGroup(run.Logger, pool, planned, group);
     if (zipPathExists) {
       try {
         Platform::SetLastWriteTime(parent, Platform::Now());
@@ -247,7 +285,7 @@ bool ZipFolderByDate(const WeeklyRun& run, const fs::path& folder) {
   const bool dated = DateWeekArchives(run, target);
   // "ZipPath" receives the archives of the folders that follow it in the listing, so it is not
   // removed while it is empty.
-  const bool isTarget = zipPathExists && folder == *zipPath;
+  const bool isTarget = zipPathExists && folder == target;
   if (folder.native() != run.Source.native() && !isTarget) {
     try {
       HelperDeleteEmptyDirectories::DeleteOldLogFilesAndDeleteEmptyDirectories(run.Logger, std::nullopt, std::nullopt,
@@ -386,8 +424,19 @@ bool ZipFilesByDate(Platform::Logger& logger, const fs::path& source, Platform::
                 Platform::WeekKey(Platform::ToLocal(now).Date), TickLength(now)};
   std::vector<fs::path> folders = Platform::GetDirectories(source);
   if (folders.empty()) folders.push_back(source);
+  PackingPool pool(std::thread::hardware_concurrency());
   bool dated = false;
-  for (const fs::path& folder : folders) dated = ZipFolderByDate(run, folder) || dated;
+  std::optional<PlannedFolder> planned = PlanFolder(run, pool, folders[0]);
+  for (std::size_t index = 0; index < folders.size(); ++index) {
+    // A folder that packs into itself shares nothing with the next one, whose groups can then be
+    // packed meanwhile; archives gathered in "ZipPath" are named one folder after the other.
+    const bool next = index + 1 < folders.size();
+    std::optional<PlannedFolder> following;
+    if (next && !planned->ZipPathExists) following = PlanFolder(run, pool, folders[index + 1]);
+    dated = ZipFolderByDate(run, pool, *planned) || dated;
+    if (next && !following) following = PlanFolder(run, pool, folders[index + 1]);
+    planned = std::move(following);
+  }
   return dated;
 }
 
