@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <spdlog/sinks/ostream_sink.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 
@@ -55,6 +56,46 @@ TEST_F(ZipTaskTest, WeeklyAFileThatCannotBeReadLeavesTheWholeGroupInPlace) {
   const std::string failure = RunAsNobody([&] { HelperZipFilesBy::ZipFilesByDate(Log(), src, SearchDepth::TopOnly, ""); });
   EXPECT_NE(failure.find("b-20240105.txt"), std::string::npos) << failure;
   EXPECT_EQ(Tree(src), (Names{"a-20240105.txt", "b-20240105.txt", "c-20240105.txt"}));
+}
+
+// Archives are written side by side, but a failure leaves what packing one group after the other
+// leaves: the groups before it packed, the failing one and all after it in place, no temporary file.
+TEST_F(ZipTaskTest, WeeklyAFailureInAMiddleGroupLeavesLaterGroupsAndFoldersInPlace) {
+  const char* weeks[][2] = {{"w1-20240105.txt", "2024-01-05 10:00:00"}, {"w2-20240110.txt", "2024-01-10 10:00:00"},
+                            {"w3-20240117.txt", "2024-01-17 10:00:00"}, {"w4-20240124.txt", "2024-01-24 10:00:00"},
+                            {"w5-20240131.txt", "2024-01-31 10:00:00"}, {"w6-20240207.txt", "2024-02-07 10:00:00"}};
+  for (const bool gathered : {false, true}) {
+    SCOPED_TRACE(gathered ? "archives gathered in ZipPath" : "archives beside their files");
+    const fs::path src = Dir_ / (gathered ? "gathered" : "beside");
+    if (gathered) fs::create_directories(src / "ZipPath");
+    for (const char* folder : {"a", "b"}) {
+      for (const auto& [name, date] : weeks) Dated(src / folder / name, date);
+    }
+    fs::permissions(src / "a/w3-20240117.txt", fs::perms::none);
+    GiveToNobody(Dir_.Path());
+
+    const std::string failure =
+        RunAsNobody([&] { HelperZipFilesBy::ZipFilesByDate(Log(), src, SearchDepth::TopOnly, ""); });
+    EXPECT_NE(failure.find("w3-20240117.txt"), std::string::npos) << failure;
+    const std::string archives = gathered ? "ZipPath/" : "a/";
+    Names expected = {"a/", archives + "2024_Week_01.zip", archives + "2024_Week_02.zip",
+                      "a/w3-20240117.txt", "a/w4-20240124.txt", "a/w5-20240131.txt", "a/w6-20240207.txt", "b/"};
+    for (const auto& [name, date] : weeks) expected.push_back(std::string("b/") + name);
+    if (gathered) expected.push_back("ZipPath/");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Tree(src), expected);
+    EXPECT_EQ(ZipEntryNames(src / archives / "2024_Week_02.zip"), (Names{"w2-20240110.txt"}));
+    EXPECT_EQ(Logged().find(src.string() + "/a\n"), std::string::npos) << "the failing folder is not done";
+
+    // Once the file can be read, a second run packs the rest.
+    fs::permissions(src / "a/w3-20240117.txt", fs::perms::owner_read | fs::perms::owner_write);
+    HelperZipFilesBy::ZipFilesByDate(Log(), src, SearchDepth::TopOnly, "");
+    const Names settled = Tree(src);
+    EXPECT_EQ(std::count_if(settled.begin(), settled.end(), [](const std::string& path) { return path.ends_with(".txt"); }),
+              0);
+    EXPECT_EQ(std::count_if(settled.begin(), settled.end(), [](const std::string& path) { return path.ends_with(".zip"); }),
+              12);
+  }
 }
 
 TEST_F(ZipTaskTest, WeeklyAFileThatCannotBeDeletedIsStillInTheClosedArchive) {
