@@ -1,13 +1,18 @@
 // What the zip tasks do when a step fails: no file is ever lost, and nothing is half-done
 // without the user being told.
 #include <gtest/gtest.h>
+#include <spdlog/sinks/base_sink.h>
 #include <spdlog/sinks/ostream_sink.h>
+
+#include <csignal>
+#include <mutex>
 
 #include <algorithm>
 #include <filesystem>
 #include <sstream>
 
 #include "platform/Error.hpp"
+#include "platform/StopRequest.hpp"
 #include "support/ProgramRun.hpp"
 #include "support/ShellCommand.hpp"
 #include "support/ZipFixtures.hpp"
@@ -96,6 +101,43 @@ TEST_F(ZipTaskTest, WeeklyAFailureInAMiddleGroupLeavesLaterGroupsAndFoldersInPla
     EXPECT_EQ(std::count_if(settled.begin(), settled.end(), [](const std::string& path) { return path.ends_with(".zip"); }),
               12);
   }
+}
+
+// Asks for the run's stop once a line holding `trigger` is logged.
+class StopOnLine : public spdlog::sinks::base_sink<std::mutex> {
+ public:
+  explicit StopOnLine(std::string trigger) : Trigger_(std::move(trigger)) {}
+
+ protected:
+  void sink_it_(const spdlog::details::log_msg& message) override {
+    if (std::string_view(message.payload.data(), message.payload.size()).find(Trigger_) != std::string_view::npos) {
+      Platform::RequestStop(SIGINT);
+    }
+  }
+  void flush_() override {}
+
+ private:
+  std::string Trigger_;
+};
+
+// The next folder's archives are being written when the first folder is done: a stop then keeps
+// the first folder's archives and leaves the next folder as it was, with no temporary file.
+TEST_F(ZipTaskTest, WeeklyAStopBetweenFoldersLeavesTheNextFolderAsItWas) {
+  const fs::path src = Dir_ / "src";
+  for (const char* folder : {"a", "b"}) {
+    for (const char* date : {"20240105", "20240110", "20240117", "20240124"}) {
+      const std::string name = std::string(date) + "-log.txt";
+      WriteFile(src / folder / name, std::string(300000, folder[0]));
+      Touch(src / folder / name, std::string(date).insert(6, "-").insert(4, "-") + " 10:00:00");
+    }
+  }
+  Platform::Logger logger(std::make_shared<StopOnLine>((src / "a").string()));
+  EXPECT_THROW(HelperZipFilesBy::ZipFilesByDate(logger, src, SearchDepth::TopOnly, ""), Platform::RunStopped);
+  Platform::ClearStopRequest();
+  const Names tree = Tree(src);
+  EXPECT_EQ(std::count_if(tree.begin(), tree.end(), [](const std::string& path) { return path.starts_with("a/2024_Week_"); }), 4);
+  EXPECT_EQ(std::count_if(tree.begin(), tree.end(), [](const std::string& path) { return path.starts_with("b/2024"); }), 4);
+  EXPECT_EQ(tree.size(), 4u + 1u + 4u + 1u) << "no temporary file is left";
 }
 
 TEST_F(ZipTaskTest, WeeklyAFileThatCannotBeDeletedIsStillInTheClosedArchive) {
