@@ -45,7 +45,7 @@ class ZipReader {
 
 // A file packed by a committed writer, as it was when it was read.
 struct PackedFile {
-  std::filesystem::path File;
+  std::string File;  // the path as it was added
   FileIdentity Identity;
   bool ChangedWhileRead;  // its size or time changed during the read: the entry may not match it
 };

@@ -1,9 +1,12 @@
 #include "tools/HelperZipFilesBy.hpp"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <exception>
 #include <optional>
 #include <string>
@@ -47,7 +50,8 @@ void RemoveStaleArchives(Platform::Logger& logger, const fs::path& folder) {
 void DeletePacked(Platform::Logger& logger, const Platform::ZipWriter& writer) {
   for (const Platform::PackedFile& packed : writer.PackedFiles()) {
     if (packed.ChangedWhileRead || !Platform::DeleteFileIfUnchanged(packed.File, packed.Identity)) {
-      logger.Warning("<{file}> changed after it was packed into <{archive}> and stays", packed.File, writer.Path());
+      logger.Warning("<{file}> changed after it was packed into <{archive}> and stays", fs::path(packed.File),
+                     writer.Path());
     }
   }
 }
@@ -80,19 +84,20 @@ std::size_t TickLength(Timestamp now) {
   return std::to_string(Platform::Ticks(now) - 6 * kTicksPerDay).size();
 }
 
-// The files of one folder grouped by key, keys and files in the order they were first met.
+// The files of one folder grouped by key, keys and files in the order they were first met. The
+// paths are plain strings: a folder may hold tens of thousands of files.
 class GroupMap {
  public:
-  void Add(const std::string& key, const fs::path& file) {
+  void Add(const std::string& key, std::string_view file) {
     const auto [found, isNew] = Index_.try_emplace(key, Groups_.size());
     if (isNew) Groups_.push_back({key, {}});
-    Groups_[found->second].Files.push_back(file);
+    Groups_[found->second].Files.emplace_back(file);
   }
   struct Group {
     std::string Key;
-    std::vector<fs::path> Files;
+    std::deque<std::string> Files;
   };
-  const std::vector<Group>& Groups() const { return Groups_; }
+  std::vector<Group>& Groups() { return Groups_; }
 
  private:
   std::vector<Group> Groups_;
@@ -155,21 +160,25 @@ std::string GroupKey(const WeeklyRun& run, const Platform::LocalDateTime& lastWr
   return key;
 }
 
+// The listing is walked as it comes rather than held whole: a folder may hold tens of thousands
+// of files.
 GroupMap GroupDatedFiles(const WeeklyRun& run, const fs::path& folder) {
   GroupMap groups;
-  for (const fs::path& file : Platform::GetFiles(folder, "*", run.Depth)) {
-    if (EndsWith(file.string(), ".zip")) continue;
-    const Platform::FileTimes times = Platform::GetTimes(file);
-    if (times.Creation > run.Grid.End) continue;
-    const std::string name = file.filename().string();
+  bool examining = true;
+  Platform::ForEachListed(folder, "*", run.Depth, Platform::Listed::Files, Platform::EntryKinds::RegularFiles,
+                          [&](std::string_view path, bool) {
+    if (!examining || EndsWith(path, ".zip")) return;
+    const Platform::FileTimes times = Platform::GetTimes(fs::path(path));
+    if (times.Creation > run.Grid.End) return;
+    const std::string_view name = path.substr(path.rfind('/') + 1);
     const Platform::LocalDateTime lastWrite = Platform::ToLocal(times.LastWrite);
     if (!NameCarriesItsDate(name, lastWrite, Platform::ToLocal(times.Creation))) {
-      if (HoldsTickCount(run, name)) break;
-      continue;
+      if (HoldsTickCount(run, name)) examining = false;
+      return;
     }
     const std::string key = GroupKey(run, lastWrite);
-    if (key != run.SkipKey) groups.Add(key, file);
-  }
+    if (key != run.SkipKey) groups.Add(key, path);
+  });
   return groups;
 }
 
@@ -209,9 +218,12 @@ PlannedFolder PlanFolder(const WeeklyRun& run, PackingPool& pool, const fs::path
     planned.ZipPathExists = zipPath && Platform::IsRealDirectory(*zipPath);
     planned.Target = planned.ZipPathExists ? *zipPath : folder;
     planned.StaleRemoved = Platform::RemoveStaleTemporaryFiles(planned.Target);
-    const GroupMap groups = GroupDatedFiles(run, folder);
-    for (const GroupMap::Group& group : groups.Groups()) {
-      const std::size_t ticket = pool.Submit({FreeArchivePath(planned.Target, group.Key), group.Files});
+    GroupMap groups = GroupDatedFiles(run, folder);
+    // What the listing of a large folder took is free now, but would stay with this thread while
+    // the workers take their own for the archives.
+    malloc_trim(0);
+    for (GroupMap::Group& group : groups.Groups()) {
+      const std::size_t ticket = pool.Submit({FreeArchivePath(planned.Target, group.Key), std::move(group.Files)});
       planned.Groups.push_back({group.Key, ticket});
     }
   } catch (...) {

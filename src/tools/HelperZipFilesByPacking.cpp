@@ -6,12 +6,13 @@
 
 namespace Vorlinde::Helpers::HelperZipFilesBy {
 
-PackedGroup PackJobNow(const PackJob& job) {
+PackedGroup PackJobNow(PackJob job) {
   PackedGroup packed;
   try {
     Platform::ZipWriter writer = Platform::ZipWriter::Create(job.Archive);
     std::size_t added = 0;
-    for (const std::filesystem::path& file : job.Files) {
+    for (; !job.Files.empty(); job.Files.pop_front()) {
+      const std::filesystem::path file(std::move(job.Files.front()));
       try {
         writer.AddFile(file.filename().string(), file);
         ++added;
@@ -72,10 +73,10 @@ void PackingPool::Work() {
     Changed_.wait(lock, [&] { return Closing_ || (Next_ < Slots_.size() && Next_ < Taken_ + Window_); });
     if (Closing_) return;
     const std::size_t ticket = Next_++;
-    const PackJob job = std::move(*Slots_[ticket].Job);
+    PackJob job = std::move(*Slots_[ticket].Job);
     Slots_[ticket].Job.reset();
     lock.unlock();
-    PackedGroup packed = PackJobNow(job);
+    PackedGroup packed = PackJobNow(std::move(job));
     lock.lock();
     Slots_[ticket].Done.emplace(std::move(packed));
     Changed_.notify_all();

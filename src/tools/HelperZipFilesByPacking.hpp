@@ -6,6 +6,7 @@
 
 #include <condition_variable>
 #include <cstddef>
+#include <deque>
 #include <exception>
 #include <filesystem>
 #include <mutex>
@@ -22,7 +23,7 @@ namespace Vorlinde::Helpers::HelperZipFilesBy {
 // One archive to write: its name when the group is handed in, and the files in entry order.
 struct PackJob {
   std::filesystem::path Archive;
-  std::vector<std::filesystem::path> Files;
+  std::deque<std::string> Files;  // a deque, which gives back its memory as it is worked off
 };
 
 // What became of a job. `Writer` is prepared (written, flushed, read back) and not yet in place;
@@ -36,7 +37,7 @@ struct PackedGroup {
 };
 
 // Packs a job in the calling thread as `PackingPool` does on its workers.
-PackedGroup PackJobNow(const PackJob& job);
+PackedGroup PackJobNow(PackJob job);
 
 class PackingPool {
  public:
