@@ -50,7 +50,8 @@ BENCHMARK(BM_KeyBFiles)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3
 
 void BM_FindToList(benchmark::State& state) {
   const fs::path tree = Tree();
-  const std::string command = "find '" + tree.string() + "' -type f > '" + (tree.parent_path() / "find-list").string() + "'";
+  const std::string command =
+      "find '" + tree.string() + "' -type f > '" + (tree.parent_path() / "find-list").string() + "'";
   for (auto _ : state) {
     if (std::system(command.c_str()) != 0) state.SkipWithError("find failed");
   }
@@ -61,7 +62,8 @@ BENCHMARK(BM_FindToList)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(
 // weighs on them alike; the counter "ratio" is key B's time over find's.
 void BM_KeyBOverFind(benchmark::State& state) {
   const fs::path tree = Tree();
-  const std::string command = "find '" + tree.string() + "' -type f > '" + (tree.parent_path() / "find-list").string() + "'";
+  const std::string command =
+      "find '" + tree.string() + "' -type f > '" + (tree.parent_path() / "find-list").string() + "'";
   Vorlinde::Platform::Logger logger(std::make_shared<spdlog::sinks::null_sink_mt>());
   std::chrono::duration<double> listing{0}, find{0};
   for (auto _ : state) {

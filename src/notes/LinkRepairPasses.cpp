@@ -294,11 +294,7 @@ class SlugLinks {
  public:
   SlugLinks(const Models::AppSettings& settings, Platform::Logger& logger, const NoteCollection& collection,
             const LinkKeyMap& map)
-      : Settings_(settings),
-        Logger_(logger),
-        Collection_(collection),
-        Map_(map),
-        Plan_(&logger, collection) {}
+      : Settings_(settings), Logger_(logger), Collection_(collection), Map_(map), Plan_(&logger, collection) {}
 
   int Run() {
     std::vector<std::vector<LinkRewrite>> rewrites(Collection_.Size());

@@ -303,8 +303,8 @@ bool NameLess(std::string_view left, std::string_view right) {
   return left < right;
 }
 
-void ForEachListed(const fs::path& folder, std::string_view pattern, SearchDepth depth, Listed listed,
-                   EntryKinds kinds, const std::function<void(std::string_view path, bool isDirectory)>& visit) {
+void ForEachListed(const fs::path& folder, std::string_view pattern, SearchDepth depth, Listed listed, EntryKinds kinds,
+                   const std::function<void(std::string_view path, bool isDirectory)>& visit) {
   // The pattern is folded once for the whole listing, not once per name.
   const bool matchesAll = pattern == "*" || pattern == "*.*";
   const std::u32string foldedPattern = matchesAll ? std::u32string() : SimpleFold(pattern);
@@ -321,7 +321,8 @@ void ForEachListed(const fs::path& folder, std::string_view pattern, SearchDepth
     const std::size_t prefix = path.size();
     for (const ListedEntry& entry : ListSorted(current, isChosenFolder, mount)) {
       const bool isDirectory = entry.Kind == EntryKind::Directory;
-      const bool wanted = IsWanted(entry, listed, kinds) && (matchesAll || MatchFrom(foldedPattern, SimpleFold(entry.Name)));
+      const bool wanted =
+          IsWanted(entry, listed, kinds) && (matchesAll || MatchFrom(foldedPattern, SimpleFold(entry.Name)));
       if (!wanted && !(isDirectory && depth == SearchDepth::AllLevels)) continue;
       path.resize(prefix);
       path += entry.Name;

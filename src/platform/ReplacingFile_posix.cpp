@@ -1,5 +1,3 @@
-#include "platform/ReplacingFile.hpp"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +6,7 @@
 #include <vector>
 
 #include "platform/Error.hpp"
+#include "platform/ReplacingFile.hpp"
 #include "platform/StopRequest.hpp"
 #include "platform/SystemCall.hpp"
 

@@ -64,7 +64,8 @@ mode_t NewFileMode() {
   const ssize_t length = status.IsOpen() ? SystemCall::Read(status.Get(), text, sizeof(text) - 1) : -1;
   if (length > 0) {
     text[length] = '\0';
-    if (const char* line = std::strstr(text, "\nUmask:")) return 0666 & ~static_cast<mode_t>(std::strtoul(line + 7, nullptr, 8));
+    if (const char* line = std::strstr(text, "\nUmask:"))
+      return 0666 & ~static_cast<mode_t>(std::strtoul(line + 7, nullptr, 8));
   }
   const mode_t mask = umask(0);
   umask(mask);

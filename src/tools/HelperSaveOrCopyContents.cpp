@@ -92,8 +92,9 @@ void ForEachLine(const fs::path& folder, Contents contents, SearchDepth depth,
   const Platform::Listed listed = contents == Contents::Directories ? Platform::Listed::Directories
                                   : contents == Contents::Files     ? Platform::Listed::Files
                                                                     : Platform::Listed::Both;
-  Platform::ForEachListed(folder, "*", depth, listed, Platform::EntryKinds::All,
-                          [&](std::string_view path, bool isDirectory) { (isDirectory ? folderLine : fileLine)(path); });
+  Platform::ForEachListed(
+      folder, "*", depth, listed, Platform::EntryKinds::All,
+      [&](std::string_view path, bool isDirectory) { (isDirectory ? folderLine : fileLine)(path); });
 }
 
 // The listing file, written as the tree is walked: each entry followed by CR LF.

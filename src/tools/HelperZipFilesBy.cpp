@@ -165,8 +165,7 @@ std::string GroupKey(const WeeklyRun& run, const Platform::LocalDateTime& lastWr
 GroupMap GroupDatedFiles(const WeeklyRun& run, const fs::path& folder) {
   GroupMap groups;
   bool examining = true;
-  Platform::ForEachListed(folder, "*", run.Depth, Platform::Listed::Files, Platform::EntryKinds::RegularFiles,
-                          [&](std::string_view path, bool) {
+  const auto examine = [&](std::string_view path, bool) {
     if (!examining || EndsWith(path, ".zip")) return;
     const Platform::FileTimes times = Platform::GetTimes(fs::path(path));
     if (times.Creation > run.Grid.End) return;
@@ -178,7 +177,8 @@ GroupMap GroupDatedFiles(const WeeklyRun& run, const fs::path& folder) {
     }
     const std::string key = GroupKey(run, lastWrite);
     if (key != run.SkipKey) groups.Add(key, path);
-  });
+  };
+  Platform::ForEachListed(folder, "*", run.Depth, Platform::Listed::Files, Platform::EntryKinds::RegularFiles, examine);
   return groups;
 }
 
@@ -212,8 +212,7 @@ PlannedFolder PlanFolder(const WeeklyRun& run, PackingPool& pool, const fs::path
   PlannedFolder planned;
   planned.Folder = folder;
   const fs::path parent = folder.parent_path();
-  const std::optional<fs::path> zipPath =
-      parent.empty() ? std::nullopt : std::optional<fs::path>(parent / "ZipPath");
+  const std::optional<fs::path> zipPath = parent.empty() ? std::nullopt : std::optional<fs::path>(parent / "ZipPath");
   try {
     planned.ZipPathExists = zipPath && Platform::IsRealDirectory(*zipPath);
     planned.Target = planned.ZipPathExists ? *zipPath : folder;
@@ -235,8 +234,7 @@ PlannedFolder PlanFolder(const WeeklyRun& run, PackingPool& pool, const fs::path
 // Puts the group's archive in place under the name that is free now, as a sequential run would
 // have chosen it here, and deletes what it holds. A file whose name the archive cannot hold
 // stays where it is; the others are packed.
-void CommitGroup(Platform::Logger& logger, PackingPool& pool, const PlannedFolder& planned,
-                 const PlannedGroup& group) {
+void CommitGroup(Platform::Logger& logger, PackingPool& pool, const PlannedFolder& planned, const PlannedGroup& group) {
   Platform::StopIfRequested();
   const fs::path archivePath = FreeArchivePath(planned.Target, group.Key);
   if (Platform::EntryExists(archivePath)) {

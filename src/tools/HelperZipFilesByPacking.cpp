@@ -30,7 +30,8 @@ PackedGroup PackJobNow(PackJob job) {
   return packed;
 }
 
-PackingPool::PackingPool(std::size_t workers) : MaxWorkers_(std::max<std::size_t>(workers, 1)), Window_(2 * MaxWorkers_) {}
+PackingPool::PackingPool(std::size_t workers)
+    : MaxWorkers_(std::max<std::size_t>(workers, 1)), Window_(2 * MaxWorkers_) {}
 
 PackingPool::~PackingPool() {
   {

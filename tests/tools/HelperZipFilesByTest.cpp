@@ -4,11 +4,10 @@
 #include <spdlog/sinks/base_sink.h>
 #include <spdlog/sinks/ostream_sink.h>
 
-#include <csignal>
-#include <mutex>
-
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
+#include <mutex>
 #include <sstream>
 
 #include "platform/Error.hpp"
@@ -83,8 +82,14 @@ TEST_F(ZipTaskTest, WeeklyAFailureInAMiddleGroupLeavesLaterGroupsAndFoldersInPla
         RunAsNobody([&] { HelperZipFilesBy::ZipFilesByDate(Log(), src, SearchDepth::TopOnly, ""); });
     EXPECT_NE(failure.find("w3-20240117.txt"), std::string::npos) << failure;
     const std::string archives = gathered ? "ZipPath/" : "a/";
-    Names expected = {"a/", archives + "2024_Week_01.zip", archives + "2024_Week_02.zip",
-                      "a/w3-20240117.txt", "a/w4-20240124.txt", "a/w5-20240131.txt", "a/w6-20240207.txt", "b/"};
+    Names expected = {"a/",
+                      archives + "2024_Week_01.zip",
+                      archives + "2024_Week_02.zip",
+                      "a/w3-20240117.txt",
+                      "a/w4-20240124.txt",
+                      "a/w5-20240131.txt",
+                      "a/w6-20240207.txt",
+                      "b/"};
     for (const auto& [name, date] : weeks) expected.push_back(std::string("b/") + name);
     if (gathered) expected.push_back("ZipPath/");
     std::sort(expected.begin(), expected.end());
@@ -96,10 +101,12 @@ TEST_F(ZipTaskTest, WeeklyAFailureInAMiddleGroupLeavesLaterGroupsAndFoldersInPla
     fs::permissions(src / "a/w3-20240117.txt", fs::perms::owner_read | fs::perms::owner_write);
     HelperZipFilesBy::ZipFilesByDate(Log(), src, SearchDepth::TopOnly, "");
     const Names settled = Tree(src);
-    EXPECT_EQ(std::count_if(settled.begin(), settled.end(), [](const std::string& path) { return path.ends_with(".txt"); }),
-              0);
-    EXPECT_EQ(std::count_if(settled.begin(), settled.end(), [](const std::string& path) { return path.ends_with(".zip"); }),
-              12);
+    EXPECT_EQ(
+        std::count_if(settled.begin(), settled.end(), [](const std::string& path) { return path.ends_with(".txt"); }),
+        0);
+    EXPECT_EQ(
+        std::count_if(settled.begin(), settled.end(), [](const std::string& path) { return path.ends_with(".zip"); }),
+        12);
   }
 }
 
@@ -135,8 +142,11 @@ TEST_F(ZipTaskTest, WeeklyAStopBetweenFoldersLeavesTheNextFolderAsItWas) {
   EXPECT_THROW(HelperZipFilesBy::ZipFilesByDate(logger, src, SearchDepth::TopOnly, ""), Platform::RunStopped);
   Platform::ClearStopRequest();
   const Names tree = Tree(src);
-  EXPECT_EQ(std::count_if(tree.begin(), tree.end(), [](const std::string& path) { return path.starts_with("a/2024_Week_"); }), 4);
-  EXPECT_EQ(std::count_if(tree.begin(), tree.end(), [](const std::string& path) { return path.starts_with("b/2024"); }), 4);
+  EXPECT_EQ(
+      std::count_if(tree.begin(), tree.end(), [](const std::string& path) { return path.starts_with("a/2024_Week_"); }),
+      4);
+  EXPECT_EQ(std::count_if(tree.begin(), tree.end(), [](const std::string& path) { return path.starts_with("b/2024"); }),
+            4);
   EXPECT_EQ(tree.size(), 4u + 1u + 4u + 1u) << "no temporary file is left";
 }
 
