@@ -1,4 +1,4 @@
-// Key B (a listing of every file at all levels into "Files.txt") against `find DIR > list` on
+// Key B (a listing of every file at all levels into "Files.txt") against `find DIR -type f > list` on
 // the same tree. The tree is the one bench/listing_vs_find.sh generates, named by
 // VORLINDE_BENCH_TREE.
 #include <benchmark/benchmark.h>
@@ -50,7 +50,8 @@ BENCHMARK(BM_KeyBFiles)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3
 
 void BM_FindToList(benchmark::State& state) {
   const fs::path tree = Tree();
-  const std::string command = "find '" + tree.string() + "' > '" + (tree.parent_path() / "find-list").string() + "'";
+  const std::string command =
+      "find '" + tree.string() + "' -type f > '" + (tree.parent_path() / "find-list").string() + "'";
   for (auto _ : state) {
     if (std::system(command.c_str()) != 0) state.SkipWithError("find failed");
   }
@@ -61,7 +62,8 @@ BENCHMARK(BM_FindToList)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(
 // weighs on them alike; the counter "ratio" is key B's time over find's.
 void BM_KeyBOverFind(benchmark::State& state) {
   const fs::path tree = Tree();
-  const std::string command = "find '" + tree.string() + "' > '" + (tree.parent_path() / "find-list").string() + "'";
+  const std::string command =
+      "find '" + tree.string() + "' -type f > '" + (tree.parent_path() / "find-list").string() + "'";
   Vorlinde::Platform::Logger logger(std::make_shared<spdlog::sinks::null_sink_mt>());
   std::chrono::duration<double> listing{0}, find{0};
   for (auto _ : state) {

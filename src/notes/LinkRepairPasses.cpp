@@ -292,12 +292,9 @@ int WriteRewrites(const NoteCollection& collection, const std::vector<std::vecto
 // where the notes are after them.
 class SlugLinks {
  public:
-  SlugLinks(const Models::AppSettings& settings, Platform::Logger& logger, const NoteCollection& collection)
-      : Settings_(settings),
-        Logger_(logger),
-        Collection_(collection),
-        Map_(GetKeyValuePairs(collection)),
-        Plan_(&logger, collection) {}
+  SlugLinks(const Models::AppSettings& settings, Platform::Logger& logger, const NoteCollection& collection,
+            const LinkKeyMap& map)
+      : Settings_(settings), Logger_(logger), Collection_(collection), Map_(map), Plan_(&logger, collection) {}
 
   int Run() {
     std::vector<std::vector<LinkRewrite>> rewrites(Collection_.Size());
@@ -371,7 +368,7 @@ class SlugLinks {
   const Models::AppSettings& Settings_;
   Platform::Logger& Logger_;
   const NoteCollection& Collection_;
-  const LinkKeyMap Map_;
+  const LinkKeyMap& Map_;
   RenamePlan Plan_;
 };
 
@@ -406,7 +403,10 @@ int FindReplace(const NoteCollection& collection) {
 }
 
 int ConvertToRelativePath(Platform::Logger& logger, const NoteCollection& collection) {
-  const LinkKeyMap map = GetKeyValuePairs(collection);
+  return ConvertToRelativePath(logger, collection, GetKeyValuePairs(collection));
+}
+
+int ConvertToRelativePath(Platform::Logger& logger, const NoteCollection& collection, const LinkKeyMap& map) {
   OtherFiles otherFiles(collection);
   return RewriteNotes(collection, [&](const MarkdownFile& note, Lines& lines) {
     bool changed = false;
@@ -421,7 +421,12 @@ int ConvertToRelativePath(Platform::Logger& logger, const NoteCollection& collec
 
 int ConvertFileToSlugName(const Models::AppSettings& settings, Platform::Logger& logger,
                           const NoteCollection& collection) {
-  const int written = SlugLinks(settings, logger, collection).Run();
+  return ConvertFileToSlugName(settings, logger, collection, GetKeyValuePairs(collection));
+}
+
+int ConvertFileToSlugName(const Models::AppSettings& settings, Platform::Logger& logger,
+                          const NoteCollection& collection, const LinkKeyMap& map) {
+  const int written = SlugLinks(settings, logger, collection, map).Run();
   return written > 0 ? written : ConvertFileToSlugName(logger, collection);
 }
 

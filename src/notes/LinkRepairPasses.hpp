@@ -5,9 +5,10 @@
 // write or move raises at once; the notes written before it stay written.
 #pragma once
 
-#include "settings/AppSettings.hpp"
+#include "notes/LinkLookup.hpp"
 #include "notes/NoteCollection.hpp"
 #include "platform/Logger.hpp"
+#include "settings/AppSettings.hpp"
 
 namespace Vorlinde::Helpers::HelperMarkdown {
 
@@ -26,6 +27,8 @@ int FindReplace(const NoteCollection& collection);
 // {line} in <{file}>") and kept; so is, silently, one that names a file below the notes root
 // that is no note (a picture, a document).
 int ConvertToRelativePath(Platform::Logger& logger, const NoteCollection& collection);
+// The same with the link keys of `collection` made already (GetKeyValuePairs of it).
+int ConvertToRelativePath(Platform::Logger& logger, const NoteCollection& collection, const LinkKeyMap& map);
 
 // Renames keep links: whenever a form below moves a note, every Markdown link and reference
 // definition in the collection that names the note's old path is rewritten to its new name in
@@ -47,6 +50,9 @@ int ConvertToRelativePath(Platform::Logger& logger, const NoteCollection& collec
 // <{file}>"). When no note was written, returns the rename form's count.
 int ConvertFileToSlugName(const Models::AppSettings& settings, Platform::Logger& logger,
                           const NoteCollection& collection);
+// The same with the link keys of `collection` made already (GetKeyValuePairs of it).
+int ConvertFileToSlugName(const Models::AppSettings& settings, Platform::Logger& logger,
+                          const NoteCollection& collection, const LinkKeyMap& map);
 
 // The rename form: moves each note with lines whose file name differs from its slug to the
 // slug name in its folder. Returns the number renamed. Raises an input-output error naming

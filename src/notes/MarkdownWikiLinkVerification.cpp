@@ -1,11 +1,13 @@
 #include "notes/MarkdownWikiLinkVerification.hpp"
 
 #include <functional>
+#include <optional>
 
 #include "notes/ColumnsToCards.hpp"
 #include "notes/FrontMatterAndH1.hpp"
 #include "notes/HelperMarkdownInput.hpp"
 #include "notes/JsonFriendlyFrontMatter.hpp"
+#include "notes/LinkLookup.hpp"
 #include "notes/LinkRepairPasses.hpp"
 #include "notes/NoteCollection.hpp"
 #include "notes/Outline.hpp"
@@ -27,21 +29,29 @@ void MarkdownWikiLinkVerification(const Models::AppSettings& settings, Platform:
     if (WritesOutputs(given)) RefuseDestinationAmongNotes(given);
   });
   const bool writeOutputs = WritesOutputs(input);
+  NoteCollection collection = GetRelativeToCollection(settings, input, false);
+  // The link keys of the collection as read last, made once for the passes that need them: a
+  // pass that changes nothing leaves them as they were.
+  std::optional<LinkKeyMap> keys;
+  const auto keysOf = [&keys](const NoteCollection& c) -> const LinkKeyMap& {
+    if (!keys) keys.emplace(GetKeyValuePairs(c));
+    return *keys;
+  };
   using Pass = std::function<int(const NoteCollection&)>;
   const Pass passes[] = {
       [&](const NoteCollection& c) { return SetFrontMatterAndH1(settings, c); },
       [](const NoteCollection& c) { return ConvertFrontMatterToJsonFriendly(c); },
       [&](const NoteCollection& c) { return CircularReference(logger, c); },
       [](const NoteCollection& c) { return FindReplace(c); },
-      [&](const NoteCollection& c) { return ConvertToRelativePath(logger, c); },
-      [&](const NoteCollection& c) { return ConvertFileToSlugName(settings, logger, c); },
+      [&](const NoteCollection& c) { return ConvertToRelativePath(logger, c, keysOf(c)); },
+      [&](const NoteCollection& c) { return ConvertFileToSlugName(settings, logger, c, keysOf(c)); },
   };
-  NoteCollection collection = GetRelativeToCollection(settings, input, false);
   WarnOfNotesThatAreNoText(logger, collection);
   for (const Pass& pass : passes) {
     const int updated = pass(collection);
     if (updated == 0) continue;
     // The next pass must see the notes as this one left them on disk.
+    keys.reset();
     collection = GetRelativeToCollection(settings, input, false);
     logger.Information("{updated} Markdown file(s) were updated", updated);
   }

@@ -46,6 +46,14 @@ std::vector<std::filesystem::path> GetEntries(const std::filesystem::path& folde
                                               std::string_view pattern = "*",
                                               SearchDepth depth = SearchDepth::TopOnly,
                                               EntryKinds kinds = EntryKinds::RegularFiles);
+// What a listing holds: the folders, the files (as `EntryKinds` says) or both.
+enum class Listed { Directories, Files, Both };
+// Hands `visit` each path that GetDirectories, GetFiles or GetEntries (by `listed`) would list,
+// in the same order, as the listing goes, with whether it is a folder; the path is valid during
+// the call only. Besides the folders still to be entered, one folder's entries are held at a
+// time. Raises as those do, and passes on what `visit` raises.
+void ForEachListed(const std::filesystem::path& folder, std::string_view pattern, SearchDepth depth, Listed listed,
+                   EntryKinds kinds, const std::function<void(std::string_view path, bool isDirectory)>& visit);
 // True when the folder holds no entry at all (temporary files and links included). Raises when
 // it cannot be listed.
 bool IsEmptyDirectory(const std::filesystem::path& folder);

@@ -153,34 +153,17 @@ bool MatchFrom(const std::u32string& pattern, const std::u32string& name) {
   return p == pattern.size();
 }
 
-enum class Wanted { Directories, Files, Both };
-
-bool IsWanted(const ListedEntry& entry, Wanted wanted, EntryKinds kinds) {
-  if (entry.Kind == EntryKind::Directory) return wanted != Wanted::Files;
-  if (wanted == Wanted::Directories) return false;
+bool IsWanted(const ListedEntry& entry, Listed wanted, EntryKinds kinds) {
+  if (entry.Kind == EntryKind::Directory) return wanted != Listed::Files;
+  if (wanted == Listed::Directories) return false;
   return entry.Kind == EntryKind::Regular || kinds == EntryKinds::All;
 }
 
-std::vector<fs::path> List(const fs::path& folder, std::string_view pattern, SearchDepth depth, Wanted wanted,
+std::vector<fs::path> List(const fs::path& folder, std::string_view pattern, SearchDepth depth, Listed wanted,
                            EntryKinds kinds = EntryKinds::RegularFiles) {
-  // The pattern is folded once for the whole listing, not once per name.
-  const bool matchesAll = pattern == "*" || pattern == "*.*";
-  const std::u32string foldedPattern = matchesAll ? std::u32string() : SimpleFold(pattern);
   std::vector<fs::path> found;
-  std::deque<fs::path> pending{folder};
-  bool isChosenFolder = true;
-  std::optional<std::uint64_t> mount;
-  while (!pending.empty()) {
-    const fs::path current = std::move(pending.front());
-    pending.pop_front();
-    for (const ListedEntry& entry : ListSorted(current, isChosenFolder, mount)) {
-      const bool nameWanted = matchesAll || MatchFrom(foldedPattern, SimpleFold(entry.Name));
-      if (IsWanted(entry, wanted, kinds) && nameWanted) found.push_back(current / entry.Name);
-      if (entry.Kind == EntryKind::Directory && depth == SearchDepth::AllLevels)
-        pending.push_back(current / entry.Name);
-    }
-    isChosenFolder = false;
-  }
+  ForEachListed(folder, pattern, depth, wanted, kinds,
+                [&found](std::string_view path, bool) { found.emplace_back(path); });
   return found;
 }
 
@@ -320,17 +303,47 @@ bool NameLess(std::string_view left, std::string_view right) {
   return left < right;
 }
 
+void ForEachListed(const fs::path& folder, std::string_view pattern, SearchDepth depth, Listed listed, EntryKinds kinds,
+                   const std::function<void(std::string_view path, bool isDirectory)>& visit) {
+  // The pattern is folded once for the whole listing, not once per name.
+  const bool matchesAll = pattern == "*" || pattern == "*.*";
+  const std::u32string foldedPattern = matchesAll ? std::u32string() : SimpleFold(pattern);
+  std::deque<fs::path> pending{folder};
+  bool isChosenFolder = true;
+  std::optional<std::uint64_t> mount;
+  std::string path;  // one buffer for every path handed out
+  while (!pending.empty()) {
+    const fs::path current = std::move(pending.front());
+    pending.pop_front();
+    // Joined as fs::path joins: a separator unless the folder's name ends with one.
+    path = current.native();
+    if (!path.empty() && path.back() != '/') path += '/';
+    const std::size_t prefix = path.size();
+    for (const ListedEntry& entry : ListSorted(current, isChosenFolder, mount)) {
+      const bool isDirectory = entry.Kind == EntryKind::Directory;
+      const bool wanted =
+          IsWanted(entry, listed, kinds) && (matchesAll || MatchFrom(foldedPattern, SimpleFold(entry.Name)));
+      if (!wanted && !(isDirectory && depth == SearchDepth::AllLevels)) continue;
+      path.resize(prefix);
+      path += entry.Name;
+      if (wanted) visit(path, isDirectory);
+      if (isDirectory && depth == SearchDepth::AllLevels) pending.emplace_back(path);
+    }
+    isChosenFolder = false;
+  }
+}
+
 std::vector<fs::path> GetDirectories(const fs::path& folder, std::string_view pattern, SearchDepth depth) {
-  return List(folder, pattern, depth, Wanted::Directories);
+  return List(folder, pattern, depth, Listed::Directories);
 }
 
 std::vector<fs::path> GetFiles(const fs::path& folder, std::string_view pattern, SearchDepth depth, EntryKinds kinds) {
-  return List(folder, pattern, depth, Wanted::Files, kinds);
+  return List(folder, pattern, depth, Listed::Files, kinds);
 }
 
 std::vector<fs::path> GetEntries(const fs::path& folder, std::string_view pattern, SearchDepth depth,
                                  EntryKinds kinds) {
-  return List(folder, pattern, depth, Wanted::Both, kinds);
+  return List(folder, pattern, depth, Listed::Both, kinds);
 }
 
 bool IsRealDirectory(const fs::path& path) {

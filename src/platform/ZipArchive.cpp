@@ -1,13 +1,17 @@
 #include "platform/ZipArchive.hpp"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <deque>
 #include <optional>
 
 #include "platform/Error.hpp"
@@ -51,8 +55,18 @@ void FlushFolderOf(const fs::path& file) {
   if (SystemCall::Fsync(fd.Get()) != 0) ThrowSystemError(errno, "Could not flush to disk", folder);
 }
 
-// The mode a newly created file gets from the process's file-creation mask.
+// The mode a newly created file gets from the process's file-creation mask. Read from the
+// process status where it can be, since setting the mask to read it back would change it for a
+// moment for every thread.
 mode_t NewFileMode() {
+  const UniqueFd status(SystemCall::Open("/proc/self/status", O_RDONLY));
+  char text[4096];
+  const ssize_t length = status.IsOpen() ? SystemCall::Read(status.Get(), text, sizeof(text) - 1) : -1;
+  if (length > 0) {
+    text[length] = '\0';
+    if (const char* line = std::strstr(text, "\nUmask:"))
+      return 0666 & ~static_cast<mode_t>(std::strtoul(line + 7, nullptr, 8));
+  }
   const mode_t mask = umask(0);
   umask(mask);
   return 0666 & ~mask;
@@ -178,34 +192,54 @@ struct ReadFailure {
   int Errno = 0;
 };
 
+// The file's path and the entry's name share one string, the name being most often the end of
+// the path: an archive may hold tens of thousands of entries.
 struct AddedEntry {
-  std::string Name;
+  AddedEntry(std::string_view name, std::string_view file, bool isDirectory) : IsDirectory(isDirectory) {
+    Text = file;
+    FileLength = static_cast<std::uint32_t>(file.size());
+    if (!file.empty() && file.ends_with(name) && file.size() > name.size()) {
+      NameStart = static_cast<std::uint32_t>(file.size() - name.size());
+    } else {
+      if (!file.empty()) Text += '\0';  // the path stays a C string
+      NameStart = static_cast<std::uint32_t>(Text.size());
+      Text += name;
+    }
+    NameLength = static_cast<std::uint32_t>(name.size());
+  }
+  std::string_view Name() const { return std::string_view(Text).substr(NameStart, NameLength); }
+  std::string_view File() const { return std::string_view(Text).substr(0, FileLength); }
+  const char* FilePath() const { return Text.c_str(); }
+
+  std::string Text;
+  std::uint32_t FileLength = 0;
+  std::uint32_t NameStart = 0;
+  std::uint32_t NameLength = 0;
   bool IsDirectory = false;
+  bool ChangedWhileRead = false;
   zip_uint64_t Index = 0;
   std::uint64_t BytesRead = 0;
-  fs::path File;
   FileIdentity Identity{};
-  bool ChangedWhileRead = false;
 };
 
 // Feeds one file to libzip. The file is opened only when libzip writes its entry, so an archive
 // of thousands of entries holds one descriptor at a time and no file content in memory.
 struct FileSource {
-  fs::path File;
-  struct stat Info {};
+  off_t Size = 0;
+  time_t LastWrite = 0;
   UniqueFd Fd;
   AddedEntry* Entry = nullptr;
   std::optional<ReadFailure>* Failure = nullptr;
   zip_error_t ArchiveError{};
 
   zip_int64_t Fail(int errnum) {
-    if (!Failure->has_value()) *Failure = ReadFailure{File, errnum};
+    if (!Failure->has_value()) *Failure = ReadFailure{fs::path(Entry->File()), errnum};
     zip_error_set(&ArchiveError, ZIP_ER_READ, errnum);
     return -1;
   }
 
   zip_int64_t Open() {
-    Fd = UniqueFd(SystemCall::Open(File.c_str(), O_RDONLY | O_NOFOLLOW));
+    Fd = UniqueFd(SystemCall::Open(Entry->FilePath(), O_RDONLY | O_NOFOLLOW));
     if (!Fd.IsOpen()) return Fail(errno);
     struct stat opened {};
     if (fstat(Fd.Get(), &opened) != 0) return Fail(errno);
@@ -235,8 +269,8 @@ struct FileSource {
     zip_stat_t* stat = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, length, &ArchiveError);
     if (stat == nullptr) return -1;
     zip_stat_init(stat);
-    stat->size = static_cast<zip_uint64_t>(Info.st_size);
-    stat->mtime = std::max(Info.st_mtime, EarliestEntryTime());
+    stat->size = static_cast<zip_uint64_t>(Size);
+    stat->mtime = LastWrite;
     stat->valid |= ZIP_STAT_SIZE | ZIP_STAT_MTIME;
     return sizeof(zip_stat_t);
   }
@@ -297,7 +331,7 @@ struct ZipWriter::State {
   ArchiveFile File;
   zip* Archive = nullptr;
   bool Replaces = false;
-  std::vector<std::unique_ptr<AddedEntry>> Added;
+  std::deque<AddedEntry> Added;  // a deque: the file sources point at their entries
   std::optional<ReadFailure> Failure;
   std::vector<PackedFile> Packed;
 
@@ -370,8 +404,7 @@ void ZipWriter::AddDirectory(std::string_view name, const fs::path& folder) {
     zip_file_set_external_attributes(State_->Archive, static_cast<zip_uint64_t>(index), 0, ZIP_OPSYS_UNIX,
                                      static_cast<zip_uint32_t>(info.st_mode & 0xFFFF) << 16);
   }
-  State_->Added.push_back(
-      std::make_unique<AddedEntry>(AddedEntry{entryName, true, static_cast<zip_uint64_t>(index), 0, {}, {}, false}));
+  State_->Added.emplace_back(entryName, std::string_view(), true).Index = static_cast<zip_uint64_t>(index);
 }
 
 void ZipWriter::AddFile(std::string_view name, const fs::path& file) {
@@ -381,15 +414,17 @@ void ZipWriter::AddFile(std::string_view name, const fs::path& file) {
     throw Error(ErrorKind::DuplicateKey,
                 "The archive '" + Path_.string() + "' already holds an entry '" + entryName + "'.");
   }
-  auto source = std::make_unique<FileSource>();
-  source->File = file;
-  if (lstat(file.c_str(), &source->Info) != 0) ThrowSystemError(errno, "Could not read", file);
-  if (!S_ISREG(source->Info.st_mode)) {
+  struct stat info {};
+  if (lstat(file.c_str(), &info) != 0) ThrowSystemError(errno, "Could not read", file);
+  if (!S_ISREG(info.st_mode)) {
     throw Error(ErrorKind::InputOutput, "'" + file.string() + "' is not a regular file and is not packed.");
   }
-  const auto mode = static_cast<zip_uint32_t>(source->Info.st_mode & 0xFFFF);
-  auto added = std::make_unique<AddedEntry>(AddedEntry{entryName, false, 0, 0, file, {}, false});
-  source->Entry = added.get();
+  auto source = std::make_unique<FileSource>();
+  source->Size = info.st_size;
+  source->LastWrite = std::max(info.st_mtime, EarliestEntryTime());
+  const auto mode = static_cast<zip_uint32_t>(info.st_mode & 0xFFFF);
+  AddedEntry& added = State_->Added.emplace_back(entryName, file.native(), false);
+  source->Entry = &added;
   source->Failure = &State_->Failure;
   zip_error_init(&source->ArchiveError);
 
@@ -398,11 +433,13 @@ void ZipWriter::AddFile(std::string_view name, const fs::path& file) {
   if (zipSource == nullptr) {
     zip_error_fini(&owned->ArchiveError);
     delete owned;
+    State_->Added.pop_back();
     throw Error(ErrorKind::InputOutput, "Could not pack '" + file.string() + "': " + zip_strerror(State_->Archive));
   }
   const zip_int64_t index = zip_file_add(State_->Archive, entryName.c_str(), zipSource, NameEncoding(entryName));
   if (index < 0) {
     zip_source_free(zipSource);
+    State_->Added.pop_back();  // its source is gone with it: nothing points at it any more
     throw Error(ErrorKind::NotSupported, "The name of '" + file.string() + "' cannot be stored in '" + Path_.string() +
                                              "': " + zip_strerror(State_->Archive));
   }
@@ -412,13 +449,30 @@ void ZipWriter::AddFile(std::string_view name, const fs::path& file) {
     throw Error(ErrorKind::InputOutput, "Could not set the attributes of '" + entryName + "' in '" + Path_.string() +
                                             "': " + zip_strerror(State_->Archive));
   }
-  added->Index = at;
-  State_->Added.push_back(std::move(added));
+  added.Index = at;
 }
 
 void ZipWriter::Commit() {
+  Prepare();
+  Place(Path_);
+}
+
+void ZipWriter::Prepare() {
   try {
     WriteAndVerify();
+  } catch (...) {
+    State_->Abandon();
+    throw;
+  }
+}
+
+void ZipWriter::Place(const fs::path& archive) {
+  if (!State_->Written || State_->Archive != nullptr) {
+    throw Error(ErrorKind::Plain, "The archive '" + Path_.string() + "' was not written before it was put in place.");
+  }
+  if (!State_->Replaces) Path_ = archive;
+  try {
+    PutInPlace();
   } catch (...) {
     State_->Abandon();
     throw;
@@ -444,7 +498,7 @@ std::optional<std::uint64_t> ReadEntry(zip* reader, zip_uint64_t index, std::vec
 
 // Reads every entry back from the archive on disk, those an update kept included: only what
 // the archive holds counts as packed, and an update must not spoil what it held before.
-void ReadBack(const fs::path& written, const fs::path& archive, const std::vector<std::unique_ptr<AddedEntry>>& added) {
+void ReadBack(const fs::path& written, const fs::path& archive, const std::deque<AddedEntry>& added) {
   zip* reader = OpenArchive(written, ZIP_RDONLY | ZIP_CHECKCONS);
   const auto fail = [&](const std::string& entry) {
     zip_discard(reader);
@@ -461,9 +515,9 @@ void ReadBack(const fs::path& written, const fs::path& archive, const std::vecto
     }
   }
   for (const auto& entry : added) {
-    const char* name = entry->Index < sizes.size() ? zip_get_name(reader, entry->Index, ZIP_FL_ENC_RAW) : nullptr;
-    if (name == nullptr || entry->Name != name) fail(entry->Name);
-    if (!entry->IsDirectory && *sizes[entry->Index] != entry->BytesRead) fail(entry->Name);
+    const char* name = entry.Index < sizes.size() ? zip_get_name(reader, entry.Index, ZIP_FL_ENC_RAW) : nullptr;
+    if (name == nullptr || entry.Name() != name) fail(std::string(entry.Name()));
+    if (!entry.IsDirectory && *sizes[entry.Index] != entry.BytesRead) fail(std::string(entry.Name()));
   }
   zip_discard(reader);
 }
@@ -480,6 +534,9 @@ void ZipWriter::WriteAndVerify() {
     throw Error(ErrorKind::InputOutput, "Could not write the archive '" + Path_.string() + "': " + reason);
   }
   state.Archive = nullptr;
+  // What the writer held for every entry is free now; given back, it is not added to what the
+  // read-back needs for its own entry list.
+  malloc_trim(0);
   TemporaryFile& written = *state.Written;
   struct stat original {};
   const mode_t mode =
@@ -488,7 +545,11 @@ void ZipWriter::WriteAndVerify() {
   if (SystemCall::Fsync(written.Fd().Get()) != 0) ThrowSystemError(errno, "Could not flush to disk", Path_);
   written.Fd().Close(Path_);
   ReadBack(written.Path(), Path_, state.Added);
+}
 
+void ZipWriter::PutInPlace() {
+  State& state = *State_;
+  TemporaryFile& written = *state.Written;
   // An update replaces the archive it read, which stays as it was until this rename; a new
   // archive never replaces a file that took its name meanwhile.
   if (SystemCall::Rename(AT_FDCWD, written.Path().c_str(), AT_FDCWD, Path_.c_str(),
@@ -499,9 +560,10 @@ void ZipWriter::WriteAndVerify() {
   written.Keep();
   state.Written.reset();
   FlushFolderOf(Path_);
-  for (const auto& entry : state.Added) {
-    if (!entry->IsDirectory) state.Packed.push_back({entry->File, entry->Identity, entry->ChangedWhileRead});
+  for (AddedEntry& entry : state.Added) {
+    if (!entry.IsDirectory) state.Packed.push_back({std::string(entry.File()), entry.Identity, entry.ChangedWhileRead});
   }
+  std::deque<AddedEntry>().swap(state.Added);
 }
 
 }  // namespace Vorlinde::Platform

@@ -45,7 +45,7 @@ class ZipReader {
 
 // A file packed by a committed writer, as it was when it was read.
 struct PackedFile {
-  std::filesystem::path File;
+  std::string File;  // the path as it was added
   FileIdentity Identity;
   bool ChangedWhileRead;  // its size or time changed during the read: the entry may not match it
 };
@@ -85,7 +85,17 @@ class ZipWriter {
   // its file. Raises the read error of the file that could not be packed (naming it), or an
   // input-output error naming the archive; the temporary file is then removed. Call once.
   void Commit();
-  // After `Commit`: the files packed, in the order they were added.
+  // `Commit` in two steps, so that archives can be written side by side and put in place in a
+  // set order. `Prepare` writes the archive under its temporary name, flushes it to disk and
+  // reads it back; nothing at the archive's path changes. It may run on another thread than the
+  // one that made the writer (one thread at a time), and raises as `Commit` does, the temporary
+  // file then removed. Call once.
+  void Prepare();
+  // After `Prepare`: puts the archive in place as `Commit` does, at `archive`, which for a new
+  // archive may be another name in the same folder (an update goes back to its own path). Raises
+  // an input-output error when a file of that name exists by then, or when it cannot be put there.
+  void Place(const std::filesystem::path& archive);
+  // After `Commit` or `Place`: the files packed, in the order they were added.
   const std::vector<PackedFile>& PackedFiles() const;
 
   const std::filesystem::path& Path() const { return Path_; }
@@ -96,6 +106,7 @@ class ZipWriter {
   static ZipWriter Open(const std::filesystem::path& archive, bool update);
 
   void WriteAndVerify();
+  void PutInPlace();
 
   std::filesystem::path Path_;
   std::unique_ptr<State> State_;

@@ -1,15 +1,17 @@
 #include "tools/HelperSaveOrCopyContents.hpp"
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/Clipboard.hpp"
 #include "platform/Error.hpp"
 #include "platform/FileSystem.hpp"
+#include "platform/ReplacingFile.hpp"
 #include "platform/TemporaryFile.hpp"
-#include "platform/TextFile.hpp"
 #include "platform/Unicode.hpp"
 
 namespace Vorlinde::Helpers::HelperSaveOrCopyContents {
@@ -81,30 +83,50 @@ std::string WordOf(Contents contents) {
   return {};
 }
 
-std::vector<fs::path> ListingOf(const fs::path& folder, Contents contents, SearchDepth depth) {
-  std::vector<fs::path> entries;
-  if (contents != Contents::Files) entries = Platform::GetDirectories(folder, "*", depth);
-  if (contents != Contents::Directories) {
-    // A listing only names entries: links, pipes and devices are named too.
-    std::vector<fs::path> files = Platform::GetFiles(folder, "*", depth, Platform::EntryKinds::All);
-    entries.insert(entries.end(), std::make_move_iterator(files.begin()), std::make_move_iterator(files.end()));
-  }
-  return entries;
+// Folders first, then files; a listing only names entries, so links, pipes and devices are named
+// too. The tree is walked once: with both wanted, `folderLine` gets the folders as they come and
+// `fileLine` the files, which the caller puts after them.
+void ForEachLine(const fs::path& folder, Contents contents, SearchDepth depth,
+                 const std::function<void(std::string_view)>& folderLine,
+                 const std::function<void(std::string_view)>& fileLine) {
+  const Platform::Listed listed = contents == Contents::Directories ? Platform::Listed::Directories
+                                  : contents == Contents::Files     ? Platform::Listed::Files
+                                                                    : Platform::Listed::Both;
+  Platform::ForEachListed(
+      folder, "*", depth, listed, Platform::EntryKinds::All,
+      [&](std::string_view path, bool isDirectory) { (isDirectory ? folderLine : fileLine)(path); });
 }
 
-// The entries joined by CR LF, with one after the last as well when `terminated`. Built in one
-// piece: a listing of a large tree runs to megabytes.
-std::string TextOf(const std::vector<fs::path>& entries, bool terminated) {
-  std::size_t size = 0;
-  for (const fs::path& entry : entries) size += entry.native().size() + 2;
-  std::string text;
-  text.reserve(size);
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    if (i > 0) text += "\r\n";
-    text += entries[i].native();
+// The listing file, written as the tree is walked: each entry followed by CR LF.
+void WriteListing(const fs::path& folder, Contents contents, SearchDepth depth, Platform::ReplacingFile& listing,
+                  const fs::path& listingPath) {
+  const auto line = [](Platform::ReplacingFile& file) {
+    return [&file](std::string_view path) {
+      file.Append(path);
+      file.Append("\r\n");
+    };
+  };
+  if (contents != Contents::Both) {
+    ForEachLine(folder, contents, depth, line(listing), line(listing));
+    return;
   }
-  if (terminated && !entries.empty()) text += "\r\n";
-  return text;
+  Platform::ReplacingFile files(listingPath);
+  ForEachLine(folder, contents, depth, line(listing), line(files));
+  listing.AppendContentOf(files);
+}
+
+// The entries joined by CR LF, for the clipboard.
+std::string TextOf(const fs::path& folder, Contents contents, SearchDepth depth) {
+  std::string folders, files;
+  const auto line = [](std::string& text) {
+    return [&text](std::string_view path) {
+      if (!text.empty()) text += "\r\n";
+      text += path;
+    };
+  };
+  ForEachLine(folder, contents, depth, line(folders), line(files));
+  if (!folders.empty() && !files.empty()) folders += "\r\n";
+  return folders + files;
 }
 
 double SecondsSince(std::chrono::steady_clock::time_point start) {
@@ -119,15 +141,18 @@ void SaveOrCopyContents(Platform::Logger& logger, const fs::path& folder, Consol
   const Destination destination = DestinationOf(key);
   const std::optional<Contents> contents = AskContents(logger);
   if (!contents) return;
-  const std::vector<fs::path> entries = ListingOf(folder, *contents, destination.Depth);
-  logger.Information("{TotalSeconds} TotalSeconds", SecondsSince(start));
   if (destination.To == Output::TextFile) {
-    const std::string listing = WordOf(*contents) + ".txt";
-    Platform::RemoveStaleTemporaryFiles(parent, listing);
-    Platform::ReplaceFile(parent / listing, TextOf(entries, true));
+    const std::string name = WordOf(*contents) + ".txt";
+    Platform::RemoveStaleTemporaryFiles(parent, name);
+    Platform::ReplacingFile listing(parent / name);
+    WriteListing(folder, *contents, destination.Depth, listing, parent / name);
+    logger.Information("{TotalSeconds} TotalSeconds", SecondsSince(start));
+    listing.Commit();
     logger.Information("Data written");
   } else {
-    Platform::SetClipboardText(TextOf(entries, false));
+    const std::string text = TextOf(folder, *contents, destination.Depth);
+    logger.Information("{TotalSeconds} TotalSeconds", SecondsSince(start));
+    Platform::SetClipboardText(text);
     logger.Information("Data stored in clipboard");
   }
   logger.Information("Press any key to close");

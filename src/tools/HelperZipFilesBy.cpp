@@ -1,11 +1,16 @@
 #include "tools/HelperZipFilesBy.hpp"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdint>
+#include <deque>
+#include <exception>
 #include <optional>
 #include <string>
+#include <thread>
 #include <unordered_map>
 
 #include <fmt/format.h>
@@ -19,6 +24,7 @@
 #include "platform/Unicode.hpp"
 #include "platform/ZipArchive.hpp"
 #include "tools/HelperDeleteEmptyDirectories.hpp"
+#include "tools/HelperZipFilesByPacking.hpp"
 
 namespace Vorlinde::Helpers::HelperZipFilesBy {
 
@@ -44,7 +50,8 @@ void RemoveStaleArchives(Platform::Logger& logger, const fs::path& folder) {
 void DeletePacked(Platform::Logger& logger, const Platform::ZipWriter& writer) {
   for (const Platform::PackedFile& packed : writer.PackedFiles()) {
     if (packed.ChangedWhileRead || !Platform::DeleteFileIfUnchanged(packed.File, packed.Identity)) {
-      logger.Warning("<{file}> changed after it was packed into <{archive}> and stays", packed.File, writer.Path());
+      logger.Warning("<{file}> changed after it was packed into <{archive}> and stays", fs::path(packed.File),
+                     writer.Path());
     }
   }
 }
@@ -77,19 +84,20 @@ std::size_t TickLength(Timestamp now) {
   return std::to_string(Platform::Ticks(now) - 6 * kTicksPerDay).size();
 }
 
-// The files of one folder grouped by key, keys and files in the order they were first met.
+// The files of one folder grouped by key, keys and files in the order they were first met. The
+// paths are plain strings: a folder may hold tens of thousands of files.
 class GroupMap {
  public:
-  void Add(const std::string& key, const fs::path& file) {
+  void Add(const std::string& key, std::string_view file) {
     const auto [found, isNew] = Index_.try_emplace(key, Groups_.size());
     if (isNew) Groups_.push_back({key, {}});
-    Groups_[found->second].Files.push_back(file);
+    Groups_[found->second].Files.emplace_back(file);
   }
   struct Group {
     std::string Key;
-    std::vector<fs::path> Files;
+    std::deque<std::string> Files;
   };
-  const std::vector<Group>& Groups() const { return Groups_; }
+  std::vector<Group>& Groups() { return Groups_; }
 
  private:
   std::vector<Group> Groups_;
@@ -152,21 +160,25 @@ std::string GroupKey(const WeeklyRun& run, const Platform::LocalDateTime& lastWr
   return key;
 }
 
+// The listing is walked as it comes rather than held whole: a folder may hold tens of thousands
+// of files.
 GroupMap GroupDatedFiles(const WeeklyRun& run, const fs::path& folder) {
   GroupMap groups;
-  for (const fs::path& file : Platform::GetFiles(folder, "*", run.Depth)) {
-    if (EndsWith(file.string(), ".zip")) continue;
-    const Platform::FileTimes times = Platform::GetTimes(file);
-    if (times.Creation > run.Grid.End) continue;
-    const std::string name = file.filename().string();
+  bool examining = true;
+  const auto examine = [&](std::string_view path, bool) {
+    if (!examining || EndsWith(path, ".zip")) return;
+    const Platform::FileTimes times = Platform::GetTimes(fs::path(path));
+    if (times.Creation > run.Grid.End) return;
+    const std::string_view name = path.substr(path.rfind('/') + 1);
     const Platform::LocalDateTime lastWrite = Platform::ToLocal(times.LastWrite);
     if (!NameCarriesItsDate(name, lastWrite, Platform::ToLocal(times.Creation))) {
-      if (HoldsTickCount(run, name)) break;
-      continue;
+      if (HoldsTickCount(run, name)) examining = false;
+      return;
     }
     const std::string key = GroupKey(run, lastWrite);
-    if (key != run.SkipKey) groups.Add(key, file);
-  }
+    if (key != run.SkipKey) groups.Add(key, path);
+  };
+  Platform::ForEachListed(folder, "*", run.Depth, Platform::Listed::Files, Platform::EntryKinds::RegularFiles, examine);
   return groups;
 }
 
@@ -179,25 +191,61 @@ fs::path FreeArchivePath(const fs::path& target, const std::string& key) {
   }
 }
 
-// A file whose name the archive cannot hold stays where it is; the others are packed.
-void PackGroup(Platform::Logger& logger, const GroupMap::Group& group, const fs::path& archivePath) {
+// A group handed to the workers, with the archive's name as it was then.
+struct PlannedGroup {
+  std::string Key;
+  std::size_t Ticket;
+};
+
+// A folder listed and grouped, its groups handed to the workers. What a sequential run would
+// have logged or raised while doing so waits for the folder's turn.
+struct PlannedFolder {
+  fs::path Folder;
+  fs::path Target;
+  bool ZipPathExists = false;
+  std::vector<fs::path> StaleRemoved;
+  std::vector<PlannedGroup> Groups;
+  std::exception_ptr Failure;
+};
+
+PlannedFolder PlanFolder(const WeeklyRun& run, PackingPool& pool, const fs::path& folder) {
+  PlannedFolder planned;
+  planned.Folder = folder;
+  const fs::path parent = folder.parent_path();
+  const std::optional<fs::path> zipPath = parent.empty() ? std::nullopt : std::optional<fs::path>(parent / "ZipPath");
+  try {
+    planned.ZipPathExists = zipPath && Platform::IsRealDirectory(*zipPath);
+    planned.Target = planned.ZipPathExists ? *zipPath : folder;
+    planned.StaleRemoved = Platform::RemoveStaleTemporaryFiles(planned.Target);
+    GroupMap groups = GroupDatedFiles(run, folder);
+    // What the listing of a large folder took is free now, but would stay with this thread while
+    // the workers take their own for the archives.
+    malloc_trim(0);
+    for (GroupMap::Group& group : groups.Groups()) {
+      const std::size_t ticket = pool.Submit({FreeArchivePath(planned.Target, group.Key), std::move(group.Files)});
+      planned.Groups.push_back({group.Key, ticket});
+    }
+  } catch (...) {
+    planned.Failure = std::current_exception();
+  }
+  return planned;
+}
+
+// Puts the group's archive in place under the name that is free now, as a sequential run would
+// have chosen it here, and deletes what it holds. A file whose name the archive cannot hold
+// stays where it is; the others are packed.
+void CommitGroup(Platform::Logger& logger, PackingPool& pool, const PlannedFolder& planned, const PlannedGroup& group) {
+  Platform::StopIfRequested();
+  const fs::path archivePath = FreeArchivePath(planned.Target, group.Key);
   if (Platform::EntryExists(archivePath)) {
     throw Platform::Error(Platform::ErrorKind::InputOutput, "The file '" + archivePath.string() + "' already exists.");
   }
-  Platform::ZipWriter writer = Platform::ZipWriter::Create(archivePath);
-  std::size_t added = 0;
-  for (const fs::path& file : group.Files) {
-    try {
-      writer.AddFile(file.filename().string(), file);
-      ++added;
-    } catch (const Platform::Error& error) {
-      if (error.Kind() != Platform::ErrorKind::NotSupported) throw;
-      logger.Warning("<{file}> stays: {reason}", file, error.Message());
-    }
-  }
-  if (added == 0) return;
-  writer.Commit();
-  DeletePacked(logger, writer);
+  PackedGroup packed = pool.Take(group.Ticket);
+  for (const auto& [file, reason] : packed.LeftOut) logger.Warning("<{file}> stays: {reason}", file, reason);
+  if (packed.Failure) std::rethrow_exception(packed.Failure);
+  if (!packed.Writer) return;
+  packed.Writer->Place(archivePath);
+  DeletePacked(logger, *packed.Writer);
 }
 
 // Archives named by a known week (a numbered one too) get the week's first grid day.
@@ -225,17 +273,17 @@ bool DateWeekArchives(const WeeklyRun& run, const fs::path& target) {
   return dated;
 }
 
-bool ZipFolderByDate(const WeeklyRun& run, const fs::path& folder) {
+bool ZipFolderByDate(const WeeklyRun& run, PackingPool& pool, const PlannedFolder& planned) {
+  const fs::path& folder = planned.Folder;
   const fs::path parent = folder.parent_path();
-  const std::optional<fs::path> zipPath =
-      parent.empty() ? std::nullopt : std::optional<fs::path>(parent / "ZipPath");
-  const bool zipPathExists = zipPath && Platform::IsRealDirectory(*zipPath);
-  const fs::path target = zipPathExists ? *zipPath : folder;
-
-  RemoveStaleArchives(run.Logger, target);
-  const GroupMap groups = GroupDatedFiles(run, folder);
-  for (const GroupMap::Group& group : groups.Groups()) {
-    PackGroup(run.Logger, group, FreeArchivePath(target, group.Key));
+  for (const fs::path& stale : planned.StaleRemoved) {
+    run.Logger.Information("<{file}> left by an interrupted run is removed", stale);
+  }
+  if (planned.Failure) std::rethrow_exception(planned.Failure);
+  const bool zipPathExists = planned.ZipPathExists;
+  const fs::path& target = planned.Target;
+  for (const PlannedGroup& group : planned.Groups) {
+    CommitGroup(run.Logger, pool, planned, group);
     if (zipPathExists) {
       try {
         Platform::SetLastWriteTime(parent, Platform::Now());
@@ -247,7 +295,7 @@ bool ZipFolderByDate(const WeeklyRun& run, const fs::path& folder) {
   const bool dated = DateWeekArchives(run, target);
   // "ZipPath" receives the archives of the folders that follow it in the listing, so it is not
   // removed while it is empty.
-  const bool isTarget = zipPathExists && folder == *zipPath;
+  const bool isTarget = zipPathExists && folder == target;
   if (folder.native() != run.Source.native() && !isTarget) {
     try {
       HelperDeleteEmptyDirectories::DeleteOldLogFilesAndDeleteEmptyDirectories(run.Logger, std::nullopt, std::nullopt,
@@ -386,8 +434,19 @@ bool ZipFilesByDate(Platform::Logger& logger, const fs::path& source, Platform::
                 Platform::WeekKey(Platform::ToLocal(now).Date), TickLength(now)};
   std::vector<fs::path> folders = Platform::GetDirectories(source);
   if (folders.empty()) folders.push_back(source);
+  PackingPool pool(std::thread::hardware_concurrency());
   bool dated = false;
-  for (const fs::path& folder : folders) dated = ZipFolderByDate(run, folder) || dated;
+  std::optional<PlannedFolder> planned = PlanFolder(run, pool, folders[0]);
+  for (std::size_t index = 0; index < folders.size(); ++index) {
+    // A folder that packs into itself shares nothing with the next one, whose groups can then be
+    // packed meanwhile; archives gathered in "ZipPath" are named one folder after the other.
+    const bool next = index + 1 < folders.size();
+    std::optional<PlannedFolder> following;
+    if (next && !planned->ZipPathExists) following = PlanFolder(run, pool, folders[index + 1]);
+    dated = ZipFolderByDate(run, pool, *planned) || dated;
+    if (next && !following) following = PlanFolder(run, pool, folders[index + 1]);
+    planned = std::move(following);
+  }
   return dated;
 }
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "e2e/TaskOutput.hpp"
+#include "platform/FileSystem.hpp"
 #include "support/ProgramRun.hpp"
 
 namespace Vorlinde::Testing {
@@ -83,6 +84,31 @@ TEST_F(ListingTest, KeyBWritesEveryFileAtAllLevels) {
   const std::string t = Top().string();
   EXPECT_EQ(ReadFile(Root.Path() / "Files.txt"), t + "/f\r\n" + t + "/x/g.txt\r\n" + t + "/y/deep/h\r\n");
   EXPECT_FALSE(fs::exists(Top() / "Files.txt"));
+}
+
+// A listing larger than what is written at once, folders and files walked together, comes out
+// as the separate folder and file listings joined, with a link named too.
+TEST_F(ListingTest, KeyBBothOnALargerTreeIsTheFolderListingThenTheFileListing) {
+  for (int folder = 0; folder < 40; ++folder) {
+    const fs::path sub = Top() / ("folder-with-a-long-name-" + std::to_string(folder)) / "inner";
+    for (int file = 0; file < 30; ++file) WriteFile(sub / ("file-with-a-long-name-" + std::to_string(file)), "");
+  }
+  fs::create_symlink("f", Top() / "x" / "link");
+  RunProgram({Top().string(), "B", "s"}, WithInput("B"));
+  std::string expected;
+  for (const fs::path& folder : Platform::GetDirectories(Top(), "*", Platform::SearchDepth::AllLevels)) {
+    expected += folder.string() + "\r\n";
+  }
+  for (const fs::path& file :
+       Platform::GetFiles(Top(), "*", Platform::SearchDepth::AllLevels, Platform::EntryKinds::All)) {
+    expected += file.string() + "\r\n";
+  }
+  EXPECT_GT(expected.size(), 100000u);
+  EXPECT_NE(expected.find("/x/link\r\n"), std::string::npos);
+  EXPECT_EQ(ReadFile(Root.Path() / "Both.txt"), expected);
+  for (const auto& entry : fs::directory_iterator(Root.Path())) {
+    EXPECT_EQ(entry.path().filename().string().find(".vorlinde-tmp-"), std::string::npos) << entry.path();
+  }
 }
 
 TEST_F(ListingTest, AFolderWithoutAParentIsNotSupportedAndNothingIsAsked) {

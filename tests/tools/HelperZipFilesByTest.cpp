@@ -1,12 +1,17 @@
 // What the zip tasks do when a step fails: no file is ever lost, and nothing is half-done
 // without the user being told.
 #include <gtest/gtest.h>
+#include <spdlog/sinks/base_sink.h>
 #include <spdlog/sinks/ostream_sink.h>
 
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
+#include <mutex>
 #include <sstream>
 
 #include "platform/Error.hpp"
+#include "platform/StopRequest.hpp"
 #include "support/ProgramRun.hpp"
 #include "support/ShellCommand.hpp"
 #include "support/ZipFixtures.hpp"
@@ -54,6 +59,94 @@ TEST_F(ZipTaskTest, WeeklyAFileThatCannotBeReadLeavesTheWholeGroupInPlace) {
   const std::string failure = RunAsNobody([&] { HelperZipFilesBy::ZipFilesByDate(Log(), src, SearchDepth::TopOnly, ""); });
   EXPECT_NE(failure.find("b-20240105.txt"), std::string::npos) << failure;
   EXPECT_EQ(Tree(src), (Names{"a-20240105.txt", "b-20240105.txt", "c-20240105.txt"}));
+}
+
+// Archives are written side by side, but a failure leaves what packing one group after the other
+// leaves: the groups before it packed, the failing one and all after it in place, no temporary file.
+TEST_F(ZipTaskTest, WeeklyAFailureInAMiddleGroupLeavesLaterGroupsAndFoldersInPlace) {
+  const char* weeks[][2] = {{"w1-20240105.txt", "2024-01-05 10:00:00"}, {"w2-20240110.txt", "2024-01-10 10:00:00"},
+                            {"w3-20240117.txt", "2024-01-17 10:00:00"}, {"w4-20240124.txt", "2024-01-24 10:00:00"},
+                            {"w5-20240131.txt", "2024-01-31 10:00:00"}, {"w6-20240207.txt", "2024-02-07 10:00:00"}};
+  for (const bool gathered : {false, true}) {
+    SCOPED_TRACE(gathered ? "archives gathered in ZipPath" : "archives beside their files");
+    const fs::path src = Dir_ / (gathered ? "gathered" : "beside");
+    if (gathered) fs::create_directories(src / "ZipPath");
+    for (const char* folder : {"a", "b"}) {
+      for (const auto& [name, date] : weeks) Dated(src / folder / name, date);
+    }
+    fs::permissions(src / "a/w3-20240117.txt", fs::perms::none);
+    GiveToNobody(Dir_.Path());
+
+    const std::string failure =
+        RunAsNobody([&] { HelperZipFilesBy::ZipFilesByDate(Log(), src, SearchDepth::TopOnly, ""); });
+    EXPECT_NE(failure.find("w3-20240117.txt"), std::string::npos) << failure;
+    const std::string archives = gathered ? "ZipPath/" : "a/";
+    Names expected = {"a/",
+                      archives + "2024_Week_01.zip",
+                      archives + "2024_Week_02.zip",
+                      "a/w3-20240117.txt",
+                      "a/w4-20240124.txt",
+                      "a/w5-20240131.txt",
+                      "a/w6-20240207.txt",
+                      "b/"};
+    for (const auto& [name, date] : weeks) expected.push_back(std::string("b/") + name);
+    if (gathered) expected.push_back("ZipPath/");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Tree(src), expected);
+    EXPECT_EQ(ZipEntryNames(src / archives / "2024_Week_02.zip"), (Names{"w2-20240110.txt"}));
+    EXPECT_EQ(Logged().find(src.string() + "/a\n"), std::string::npos) << "the failing folder is not done";
+
+    // Once the file can be read, a second run packs the rest.
+    fs::permissions(src / "a/w3-20240117.txt", fs::perms::owner_read | fs::perms::owner_write);
+    HelperZipFilesBy::ZipFilesByDate(Log(), src, SearchDepth::TopOnly, "");
+    const Names settled = Tree(src);
+    EXPECT_EQ(
+        std::count_if(settled.begin(), settled.end(), [](const std::string& path) { return path.ends_with(".txt"); }),
+        0);
+    EXPECT_EQ(
+        std::count_if(settled.begin(), settled.end(), [](const std::string& path) { return path.ends_with(".zip"); }),
+        12);
+  }
+}
+
+// Asks for the run's stop once a line holding `trigger` is logged.
+class StopOnLine : public spdlog::sinks::base_sink<std::mutex> {
+ public:
+  explicit StopOnLine(std::string trigger) : Trigger_(std::move(trigger)) {}
+
+ protected:
+  void sink_it_(const spdlog::details::log_msg& message) override {
+    if (std::string_view(message.payload.data(), message.payload.size()).find(Trigger_) != std::string_view::npos) {
+      Platform::RequestStop(SIGINT);
+    }
+  }
+  void flush_() override {}
+
+ private:
+  std::string Trigger_;
+};
+
+// The next folder's archives are being written when the first folder is done: a stop then keeps
+// the first folder's archives and leaves the next folder as it was, with no temporary file.
+TEST_F(ZipTaskTest, WeeklyAStopBetweenFoldersLeavesTheNextFolderAsItWas) {
+  const fs::path src = Dir_ / "src";
+  for (const char* folder : {"a", "b"}) {
+    for (const char* date : {"20240105", "20240110", "20240117", "20240124"}) {
+      const std::string name = std::string(date) + "-log.txt";
+      WriteFile(src / folder / name, std::string(300000, folder[0]));
+      Touch(src / folder / name, std::string(date).insert(6, "-").insert(4, "-") + " 10:00:00");
+    }
+  }
+  Platform::Logger logger(std::make_shared<StopOnLine>((src / "a").string()));
+  EXPECT_THROW(HelperZipFilesBy::ZipFilesByDate(logger, src, SearchDepth::TopOnly, ""), Platform::RunStopped);
+  Platform::ClearStopRequest();
+  const Names tree = Tree(src);
+  EXPECT_EQ(
+      std::count_if(tree.begin(), tree.end(), [](const std::string& path) { return path.starts_with("a/2024_Week_"); }),
+      4);
+  EXPECT_EQ(std::count_if(tree.begin(), tree.end(), [](const std::string& path) { return path.starts_with("b/2024"); }),
+            4);
+  EXPECT_EQ(tree.size(), 4u + 1u + 4u + 1u) << "no temporary file is left";
 }
 
 TEST_F(ZipTaskTest, WeeklyAFileThatCannotBeDeletedIsStillInTheClosedArchive) {
