@@ -8,7 +8,7 @@
 #include "platform/DateFormat.hpp"
 #include "platform/Error.hpp"
 #include "platform/FileSystem.hpp"
-#include "platform/FileWriter.hpp"
+#include "platform/ReplacingFile.hpp"
 #include "platform/IntegerText.hpp"
 #include "platform/LocalTime.hpp"
 #include "platform/TextFile.hpp"
@@ -30,8 +30,8 @@ const std::string& Component(const std::string& name, std::string_view what) {
 }
 
 void WriteWhole(const fs::path& file, std::string_view text) {
-  Platform::FileWriter writer(file);
-  writer.Write(text);
+  Platform::ReplacingFile writer(file);
+  writer.Append(text);
   writer.Commit();
 }
 

@@ -1,18 +1,18 @@
 #include "genealogy/GedcomWriter.hpp"
 
 #include "platform/Error.hpp"
-#include "platform/FileWriter.hpp"
+#include "platform/ReplacingFile.hpp"
 
 namespace Vorlinde::Helpers::HelperGenealogicalDataCommunication {
 
 namespace {
 
-void WriteLines(Platform::FileWriter& part, Platform::FileWriter& joined, const std::vector<std::string>& lines) {
+void WriteLines(Platform::ReplacingFile& part, Platform::ReplacingFile& joined, const std::vector<std::string>& lines) {
   for (const std::string& line : lines) {
-    part.Write(line);
-    part.Write("\r\n");
-    joined.Write(line);
-    joined.Write("\r\n");
+    part.Append(line);
+    part.Append("\r\n");
+    joined.Append(line);
+    joined.Append("\r\n");
   }
 }
 
@@ -22,14 +22,14 @@ void WriteGenealogicalDataCommunicationCollections(Platform::Logger& logger, con
                                                    const GenealogicalDataCommunicationCollections& collections,
                                                    const Persons& persons) {
   const std::filesystem::path& folder = input.GenealogicalDataCommunicationDirectory;
-  Platform::FileWriter joined(folder / "e.ged");
+  Platform::ReplacingFile joined(folder / "e.ged");
   if (!collections.HeaderLines.empty()) {
-    Platform::FileWriter part(folder / "a.pged");
+    Platform::ReplacingFile part(folder / "a.pged");
     WriteLines(part, joined, collections.HeaderLines);
     part.Commit();
   }
   if (persons.size() > 0) {
-    Platform::FileWriter part(folder / "b.pged");
+    Platform::ReplacingFile part(folder / "b.pged");
     for (const Models::Person& person : persons.InOrder()) {
       const IndividualRecord* record = collections.Individuals.Find(person.Id());
       if (record == nullptr) {
@@ -47,12 +47,12 @@ void WriteGenealogicalDataCommunicationCollections(Platform::Logger& logger, con
     part.Commit();
   }
   if (!collections.FamilyGroupLines.empty()) {
-    Platform::FileWriter part(folder / "c.pged");
+    Platform::ReplacingFile part(folder / "c.pged");
     for (const auto& block : collections.FamilyGroupLines) WriteLines(part, joined, block);
     part.Commit();
   }
   if (!collections.FooterLines.empty()) {
-    Platform::FileWriter part(folder / "d.pged");
+    Platform::ReplacingFile part(folder / "d.pged");
     WriteLines(part, joined, collections.FooterLines);
     part.Commit();
   }

@@ -6,7 +6,7 @@
 #include "genealogy/PersonJsonReader.hpp"
 #include "genealogy/TitleTables.hpp"
 #include "platform/Error.hpp"
-#include "platform/FileWriter.hpp"
+#include "platform/ReplacingFile.hpp"
 #include "platform/JsonWriter.hpp"
 #include "platform/Unicode.hpp"
 
@@ -45,7 +45,7 @@ class StreamedDocument {
 
   void FlushWhenFull() {
     if (Out_.size() >= (1 << 20)) {
-      Writer_.Write(Out_);
+      Writer_.Append(Out_);
       Out_.clear();
     }
   }
@@ -53,12 +53,12 @@ class StreamedDocument {
   void Commit() {
     if (Count_ > 0) Out_ += "\r\n";
     Out_.push_back(Close_);
-    Writer_.Write(Out_);
+    Writer_.Append(Out_);
     Writer_.Commit();
   }
 
  private:
-  Platform::FileWriter Writer_;
+  Platform::ReplacingFile Writer_;
   char Close_;
   std::string Out_;
   std::size_t Count_ = 0;

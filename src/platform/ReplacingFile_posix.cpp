@@ -17,12 +17,6 @@ namespace {
 // Large enough that a listing of a big tree takes few writes, small beside the tree.
 constexpr std::size_t kBufferSize = 1 << 16;
 
-mode_t NewFileMode() {
-  const mode_t mask = umask(0);
-  umask(mask);
-  return 0666 & ~mask;
-}
-
 }  // namespace
 
 ReplacingFile::ReplacingFile(const std::filesystem::path& file) : File_(file), Temporary_(file) {
@@ -60,18 +54,7 @@ void ReplacingFile::Flush() {
 void ReplacingFile::Commit() {
   StopIfRequested();
   Flush();
-  const int fd = Temporary_.Fd().Get();
-  struct stat existing {};
-  const bool replaces = lstat(File_.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
-  if (fchmod(fd, replaces ? (existing.st_mode & 07777) : NewFileMode()) != 0) {
-    ThrowSystemError(errno, "Could not set the access rights of", File_);
-  }
-  if (SystemCall::Fsync(fd) != 0) ThrowSystemError(errno, "Could not write", File_);
-  Temporary_.Fd().Close(File_);
-  if (SystemCall::Rename(AT_FDCWD, Temporary_.Path().c_str(), AT_FDCWD, File_.c_str(), 0) != 0) {
-    ThrowSystemError(errno, "Could not replace", File_);
-  }
-  Temporary_.Keep();
+  Temporary_.ReplaceInto(File_);
 }
 
 }  // namespace Vorlinde::Platform

@@ -8,6 +8,8 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 
 #include "platform/Error.hpp"
 
@@ -133,7 +135,17 @@ void WriteAll(int fd, std::string_view data, const std::filesystem::path& file) 
 }
 
 mode_t NewFileMode() {
-  // umask can only be read by setting it; it is put back at once.
+  // Read from the process status where it can be: setting the mask to read it back would change
+  // it for a moment for every thread.
+  const UniqueFd status(Open("/proc/self/status", O_RDONLY));
+  char text[4096];
+  const ssize_t length = status.IsOpen() ? Read(status.Get(), text, sizeof(text) - 1) : -1;
+  if (length > 0) {
+    text[length] = '\0';
+    if (const char* line = std::strstr(text, "\nUmask:")) {
+      return 0666 & ~static_cast<mode_t>(std::strtoul(line + 7, nullptr, 8));
+    }
+  }
   const mode_t mask = umask(0);
   umask(mask);
   return 0666 & ~mask;

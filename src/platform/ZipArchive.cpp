@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <deque>
 #include <optional>
@@ -53,23 +52,6 @@ void FlushFolderOf(const fs::path& file) {
   const UniqueFd fd(SystemCall::Open(folder.c_str(), O_RDONLY | O_DIRECTORY));
   if (!fd.IsOpen()) ThrowSystemError(errno, "Could not open", folder);
   if (SystemCall::Fsync(fd.Get()) != 0) ThrowSystemError(errno, "Could not flush to disk", folder);
-}
-
-// The mode a newly created file gets from the process's file-creation mask. Read from the
-// process status where it can be, since setting the mask to read it back would change it for a
-// moment for every thread.
-mode_t NewFileMode() {
-  const UniqueFd status(SystemCall::Open("/proc/self/status", O_RDONLY));
-  char text[4096];
-  const ssize_t length = status.IsOpen() ? SystemCall::Read(status.Get(), text, sizeof(text) - 1) : -1;
-  if (length > 0) {
-    text[length] = '\0';
-    if (const char* line = std::strstr(text, "\nUmask:"))
-      return 0666 & ~static_cast<mode_t>(std::strtoul(line + 7, nullptr, 8));
-  }
-  const mode_t mask = umask(0);
-  umask(mask);
-  return 0666 & ~mask;
 }
 
 // An entry's date cannot lie before 1980-01-01 00:00 local time; an earlier file is dated
@@ -540,7 +522,7 @@ void ZipWriter::WriteAndVerify() {
   TemporaryFile& written = *state.Written;
   struct stat original {};
   const mode_t mode =
-      state.Replaces && fstat(state.Original.Get(), &original) == 0 ? (original.st_mode & 07777) : NewFileMode();
+      state.Replaces && fstat(state.Original.Get(), &original) == 0 ? (original.st_mode & 07777) : SystemCall::NewFileMode();
   if (fchmod(written.Fd().Get(), mode) != 0) ThrowSystemError(errno, "Could not set the access rights of", Path_);
   if (SystemCall::Fsync(written.Fd().Get()) != 0) ThrowSystemError(errno, "Could not flush to disk", Path_);
   written.Fd().Close(Path_);
