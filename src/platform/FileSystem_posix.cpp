@@ -17,6 +17,7 @@
 #include "platform/StopRequest.hpp"
 #include "platform/SystemCall.hpp"
 #include "platform/TemporaryFile.hpp"
+#include "platform/Wildcard.hpp"
 #include "platform/Unicode.hpp"
 
 namespace Vorlinde::Platform {
@@ -131,26 +132,6 @@ std::vector<ListedEntry> ListSorted(const fs::path& folder, bool followLink, std
   sorted.reserve(entries.size());
   for (const auto& key : keys) sorted.push_back(std::move(entries[key.second]));
   return sorted;
-}
-
-bool MatchFrom(const std::u32string& pattern, const std::u32string& name) {
-  std::size_t p = 0, n = 0, starP = std::u32string::npos, starN = 0;
-  while (n < name.size()) {
-    if (p < pattern.size() && (pattern[p] == U'?' || pattern[p] == name[n])) {
-      ++p;
-      ++n;
-    } else if (p < pattern.size() && pattern[p] == U'*') {
-      starP = p++;
-      starN = n;
-    } else if (starP != std::u32string::npos) {
-      p = starP + 1;
-      n = ++starN;
-    } else {
-      return false;
-    }
-  }
-  while (p < pattern.size() && pattern[p] == U'*') ++p;
-  return p == pattern.size();
 }
 
 bool IsWanted(const ListedEntry& entry, Listed wanted, EntryKinds kinds) {
@@ -291,18 +272,6 @@ class DeleteWalk {
 
 }  // namespace
 
-bool WildcardMatch(std::string_view pattern, std::string_view name) {
-  if (pattern == "*" || pattern == "*.*") return true;
-  return MatchFrom(SimpleFold(pattern), SimpleFold(name));
-}
-
-bool NameLess(std::string_view left, std::string_view right) {
-  const std::u16string a = SimpleUpperUtf16(left);
-  const std::u16string b = SimpleUpperUtf16(right);
-  if (a != b) return a < b;
-  return left < right;
-}
-
 void ForEachListed(const fs::path& folder, std::string_view pattern, SearchDepth depth, Listed listed, EntryKinds kinds,
                    const std::function<void(std::string_view path, bool isDirectory)>& visit) {
   // The pattern is folded once for the whole listing, not once per name.
@@ -322,7 +291,7 @@ void ForEachListed(const fs::path& folder, std::string_view pattern, SearchDepth
     for (const ListedEntry& entry : ListSorted(current, isChosenFolder, mount)) {
       const bool isDirectory = entry.Kind == EntryKind::Directory;
       const bool wanted =
-          IsWanted(entry, listed, kinds) && (matchesAll || MatchFrom(foldedPattern, SimpleFold(entry.Name)));
+          IsWanted(entry, listed, kinds) && (matchesAll || MatchesFolded(foldedPattern, SimpleFold(entry.Name)));
       if (!wanted && !(isDirectory && depth == SearchDepth::AllLevels)) continue;
       path.resize(prefix);
       path += entry.Name;
@@ -400,12 +369,6 @@ void SetLastWriteTime(const fs::path& path, Timestamp time) {
   throw Error(ErrorKind::NotSupported, "The file system of '" + path.string() + "' cannot store the last-write time " +
                                            FormatDateTime(ToLocal(time), "yyyy-MM-dd HH:mm:ss") +
                                            "; the time stays as it was.");
-}
-
-bool SetLastWriteTimeWhenItDiffers(const fs::path& path, Timestamp time) {
-  if (Ticks(GetLastWriteTime(path)) == Ticks(time)) return false;
-  SetLastWriteTime(path, time);
-  return true;
 }
 
 // A folder reached through a link counts: the user may keep a tree behind one, and nothing is

@@ -34,10 +34,6 @@ namespace fs = std::filesystem;
 using namespace std::chrono;
 using Platform::Timestamp;
 
-bool EndsWith(std::string_view text, std::string_view suffix) {
-  return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
-}
-
 // Archives an earlier, interrupted run was writing are not the user's: they go before a new run
 // lists the folder.
 void RemoveStaleArchives(Platform::Logger& logger, const fs::path& folder) {
@@ -166,7 +162,7 @@ GroupMap GroupDatedFiles(const WeeklyRun& run, const fs::path& folder) {
   GroupMap groups;
   bool examining = true;
   const auto examine = [&](std::string_view path, bool) {
-    if (!examining || EndsWith(path, ".zip")) return;
+    if (!examining || path.ends_with(".zip")) return;
     const Platform::FileTimes times = Platform::GetTimes(fs::path(path));
     if (times.Creation > run.Grid.End) return;
     const std::string_view name = path.substr(path.rfind('/') + 1);
@@ -322,7 +318,7 @@ void PackShallowestFolders(Platform::Logger& logger, const fs::path& folder, int
     ZipDirectory(logger, folder);
     return;
   }
-  if (std::any_of(files.begin(), files.end(), [](const fs::path& file) { return !EndsWith(file.string(), ".zip"); })) {
+  if (std::any_of(files.begin(), files.end(), [](const fs::path& file) { return !file.string().ends_with(".zip"); })) {
     ZipDirectory(logger, folder);
     return;
   }
@@ -392,21 +388,15 @@ std::string_view LastSegment(std::string_view name) {
 std::optional<Timestamp> KeyEntryTime(const fs::path& archive, std::string_view keyFileExtension) {
   const Platform::ZipReader reader(archive);
   for (const Platform::ZipEntryInfo& entry : reader.Entries()) {
-    if (EndsWith(LastSegment(entry.Name), keyFileExtension)) return entry.LastWrite;
+    if (LastSegment(entry.Name).ends_with(keyFileExtension)) return entry.LastWrite;
   }
   return std::nullopt;
-}
-
-bool SetLastWriteTimeWhenItDiffers(const fs::path& file, Timestamp time) {
-  if (Platform::Ticks(Platform::GetLastWriteTime(file)) == Platform::Ticks(time)) return false;
-  Platform::SetLastWriteTime(file, time);
-  return true;
 }
 
 bool DateFilesMatching(const fs::path& folder, const std::string& pattern, Timestamp time) {
   bool changed = false;
   for (const fs::path& file : Platform::GetFiles(folder, pattern, Platform::SearchDepth::TopOnly)) {
-    changed = SetLastWriteTimeWhenItDiffers(file, time) || changed;
+    changed = Platform::SetLastWriteTimeWhenItDiffers(file, time) || changed;
   }
   return changed;
 }
@@ -492,7 +482,7 @@ bool SetDateFromZipEntry(Platform::Logger& logger, const std::vector<fs::path>& 
       const std::optional<Timestamp> time = KeyEntryTime(archive, keyFileExtension);
       if (!time || !archive.has_parent_path()) continue;
       const fs::path folder = archive.parent_path();
-      changed = SetLastWriteTimeWhenItDiffers(archive, *time) || changed;
+      changed = Platform::SetLastWriteTimeWhenItDiffers(archive, *time) || changed;
       changed = DateFilesMatching(folder, std::string("*").append(keyFileExtension), *time) || changed;
       if (!keyFileExtensionB.empty()) changed = DateFilesMatching(folder, std::string(keyFileExtensionB), *time) || changed;
       if (!keyFileExtensionC.empty()) changed = DateFilesMatching(folder, std::string(keyFileExtensionC), *time) || changed;
