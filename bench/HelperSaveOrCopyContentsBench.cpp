@@ -2,6 +2,7 @@
 // the same tree. The tree is the one bench/listing_vs_find.sh generates, named by
 // VORLINDE_BENCH_TREE.
 #include <benchmark/benchmark.h>
+#include <spdlog/sinks/null_sink.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -10,8 +11,6 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
-
-#include <spdlog/sinks/null_sink.h>
 
 #include "platform/Logger.hpp"
 #include "tools/HelperSaveOrCopyContents.hpp"
@@ -22,7 +21,8 @@ namespace fs = std::filesystem;
 
 fs::path Tree() {
   const char* tree = std::getenv("VORLINDE_BENCH_TREE");
-  if (tree == nullptr || !fs::is_directory(tree)) throw std::runtime_error("set VORLINDE_BENCH_TREE to a generated tree");
+  if (tree == nullptr || !fs::is_directory(tree))
+    throw std::runtime_error("set VORLINDE_BENCH_TREE to a generated tree");
   return tree;
 }
 

@@ -2,6 +2,7 @@
 // and a run on a tree that earlier runs left with nothing to change, against reading the same
 // notes with `cat`. The trees are made once by the shared generator.
 #include <benchmark/benchmark.h>
+#include <spdlog/sinks/ostream_sink.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -10,11 +11,9 @@
 #include <sstream>
 #include <string>
 
-#include <spdlog/sinks/ostream_sink.h>
-
-#include "settings/AppSettings.hpp"
 #include "notes/MarkdownWikiLinkVerification.hpp"
 #include "platform/Logger.hpp"
+#include "settings/AppSettings.hpp"
 
 namespace {
 

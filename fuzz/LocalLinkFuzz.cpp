@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "settings/AppSettings.hpp"
 #include "notes/BoardLines.hpp"
 #include "notes/LocalLink.hpp"
+#include "settings/AppSettings.hpp"
 
 using namespace Vorlinde;
 namespace Markdown = Vorlinde::Helpers::HelperMarkdown;

@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <string_view>
 
-#include "settings/AppSettings.hpp"
 #include "notes/JsonFriendlyFrontMatter.hpp"
 #include "notes/NoteReader.hpp"
 #include "platform/Error.hpp"
 #include "platform/TextFile.hpp"
+#include "settings/AppSettings.hpp"
 
 using namespace Vorlinde;
 namespace Markdown = Vorlinde::Helpers::HelperMarkdown;

@@ -8,9 +8,9 @@
 #include "platform/DateFormat.hpp"
 #include "platform/Error.hpp"
 #include "platform/FileSystem.hpp"
-#include "platform/ReplacingFile.hpp"
 #include "platform/IntegerText.hpp"
 #include "platform/LocalTime.hpp"
+#include "platform/ReplacingFile.hpp"
 #include "platform/TextFile.hpp"
 #include "platform/Unicode.hpp"
 

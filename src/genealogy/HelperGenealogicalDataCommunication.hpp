@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "settings/AppSettings.hpp"
 #include "platform/Logger.hpp"
+#include "settings/AppSettings.hpp"
 
 namespace Vorlinde::Helpers::HelperGenealogicalDataCommunication {
 

@@ -6,8 +6,8 @@
 #include "genealogy/PersonJsonReader.hpp"
 #include "genealogy/TitleTables.hpp"
 #include "platform/Error.hpp"
-#include "platform/ReplacingFile.hpp"
 #include "platform/JsonWriter.hpp"
+#include "platform/ReplacingFile.hpp"
 #include "platform/Unicode.hpp"
 
 namespace Vorlinde::Helpers::HelperGenealogicalDataCommunication {

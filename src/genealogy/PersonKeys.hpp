@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "genealogy/Persons.hpp"
-#include "settings/AppSettings.hpp"
 #include "platform/LocalTime.hpp"
+#include "settings/AppSettings.hpp"
 
 namespace Vorlinde::Helpers::HelperGenealogicalDataCommunication {
 

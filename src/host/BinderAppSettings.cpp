@@ -55,9 +55,8 @@ Models::AppSettings Checked(const std::optional<AppSettings>& bound) {
   const auto& personCharacters = Required(b.PersonCharacters, "PersonCharacters");
   const auto& personTitleFilters = Required(b.PersonTitleFilters, "PersonTitleFilters");
   const auto& workingDirectoryName = Required(b.WorkingDirectoryName, "WorkingDirectoryName");
-  return Models::AppSettings(company, defaultNoteType, excludeDirectoryNames, excludeSchemes,
-                             personBirthdayFormat, Characters(personCharacters),
-                             Characters(personTitleFilters), workingDirectoryName);
+  return Models::AppSettings(company, defaultNoteType, excludeDirectoryNames, excludeSchemes, personBirthdayFormat,
+                             Characters(personCharacters), Characters(personTitleFilters), workingDirectoryName);
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "settings/AppSettings.hpp"
 #include "platform/Configuration.hpp"
+#include "settings/AppSettings.hpp"
 
 namespace Vorlinde::Models::Binder {
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "settings/AppSettings.hpp"
 #include "platform/Console.hpp"
 #include "platform/Host.hpp"
 #include "platform/Logger.hpp"
+#include "settings/AppSettings.hpp"
 
 namespace Vorlinde {
 

@@ -9,9 +9,9 @@
 #include "platform/Error.hpp"
 #include "platform/JsonValue.hpp"
 #include "platform/JsonWriter.hpp"
+#include "platform/OrdinalText.hpp"
 #include "platform/Regex.hpp"
 #include "platform/TextFile.hpp"
-#include "platform/OrdinalText.hpp"
 #include "platform/Unicode.hpp"
 
 namespace Vorlinde::Helpers::HelperMarkdown {

@@ -44,7 +44,8 @@ std::optional<std::int64_t> Digits(std::string_view text, std::size_t at, std::s
 std::optional<Platform::Timestamp> StampTime(std::string_view value) {
   const auto y = Digits(value, 0, 4), mo = Digits(value, 5, 2), d = Digits(value, 8, 2);
   if (!y || !mo || !d || value[4] != '-' || value[7] != '-') return std::nullopt;
-  const year_month_day date{year{static_cast<int>(*y)}, month{static_cast<unsigned>(*mo)}, day{static_cast<unsigned>(*d)}};
+  const year_month_day date{year{static_cast<int>(*y)}, month{static_cast<unsigned>(*mo)},
+                            day{static_cast<unsigned>(*d)}};
   if (!date.ok()) return std::nullopt;
   Platform::Timestamp time = sys_days{date};
   std::size_t at = 10;

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "settings/AppSettings.hpp"
 #include "notes/NoteCollection.hpp"
+#include "settings/AppSettings.hpp"
 
 namespace Vorlinde::Helpers::HelperMarkdown {
 

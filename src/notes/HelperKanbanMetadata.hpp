@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "settings/AppSettings.hpp"
 #include "platform/LocalTime.hpp"
 #include "platform/Logger.hpp"
+#include "settings/AppSettings.hpp"
 
 namespace Vorlinde::Helpers::HelperKanbanMetadata {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "settings/AppSettings.hpp"
 #include "notes/HelperMarkdownInput.hpp"
 #include "platform/Logger.hpp"
+#include "settings/AppSettings.hpp"
 
 namespace Vorlinde::Helpers::HelperMarkdown {
 

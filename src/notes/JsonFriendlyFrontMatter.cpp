@@ -10,8 +10,8 @@
 #include "platform/IntegerText.hpp"
 #include "platform/JsonReader.hpp"
 #include "platform/JsonWriter.hpp"
-#include "platform/TextFile.hpp"
 #include "platform/OrdinalText.hpp"
+#include "platform/TextFile.hpp"
 #include "platform/Unicode.hpp"
 
 namespace Vorlinde::Helpers::HelperMarkdown {

@@ -8,11 +8,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "settings/AppSettings.hpp"
 #include "notes/HelperMarkdownInput.hpp"
 #include "notes/LineNumber.hpp"
 #include "platform/LocalTime.hpp"
 #include "platform/Logger.hpp"
+#include "settings/AppSettings.hpp"
 
 namespace Vorlinde::Helpers::HelperMarkdown {
 

@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "settings/AppSettings.hpp"
 #include "notes/LineNumber.hpp"
 #include "platform/TextFile.hpp"
+#include "settings/AppSettings.hpp"
 
 namespace Vorlinde::Helpers::HelperMarkdown {
 

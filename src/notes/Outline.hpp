@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "settings/AppSettings.hpp"
 #include "notes/HelperMarkdownInput.hpp"
 #include "notes/NoteCollection.hpp"
 #include "platform/Logger.hpp"
+#include "settings/AppSettings.hpp"
 
 namespace Vorlinde::Helpers::HelperMarkdown {
 

@@ -1,9 +1,10 @@
+#include "platform/Clipboard.hpp"
+
 #include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "platform/Clipboard.hpp"
 #include "platform/Error.hpp"
 #include "platform/Process.hpp"
 
@@ -52,8 +53,8 @@ void SetClipboardText(std::string_view text) {
   const ProcessResult result = RunProcess(startInfo, kToolTimeout);
   if (!result.Exited) throw Error(ErrorKind::InputOutput, "The clipboard tool '" + tool->Name + "' did not finish.");
   if (result.ExitCode != 0) {
-    throw Error(ErrorKind::InputOutput,
-                "The clipboard tool '" + tool->Name + "' failed with exit code " + std::to_string(result.ExitCode) + ".");
+    throw Error(ErrorKind::InputOutput, "The clipboard tool '" + tool->Name + "' failed with exit code " +
+                                            std::to_string(result.ExitCode) + ".");
   }
 }
 

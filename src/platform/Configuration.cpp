@@ -1,5 +1,7 @@
 #include "platform/Configuration.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -7,13 +9,10 @@
 #include <set>
 #include <sstream>
 
-#include <fmt/format.h>
-
 #include "platform/Environment.hpp"
 #include "platform/Error.hpp"
 #include "platform/JsonReader.hpp"
 #include "platform/OrdinalText.hpp"
-
 
 namespace Vorlinde::Platform {
 
@@ -103,11 +102,12 @@ bool CaseInsensitiveLess::operator()(std::string_view left, std::string_view rig
 void Configuration::AddJsonFile(const std::filesystem::path& file, bool optional) {
   ConfigurationSource source{fmt::format("JSON file '{}'", file.string()), {}, {}};
   std::error_code ignored;
-  const std::filesystem::path folder = file.parent_path().empty() ? std::filesystem::current_path()
-                                                                  : file.parent_path();
+  const std::filesystem::path folder =
+      file.parent_path().empty() ? std::filesystem::current_path() : file.parent_path();
   if (std::filesystem::is_directory(folder, ignored)) source.JsonFolder = folder;
   if (!std::filesystem::exists(file, ignored)) {
-    if (!optional) throw Error(ErrorKind::InputOutput, fmt::format("The settings file '{}' was not found.", file.string()));
+    if (!optional)
+      throw Error(ErrorKind::InputOutput, fmt::format("The settings file '{}' was not found.", file.string()));
     Sources_.push_back(std::move(source));
     return;
   }
@@ -115,8 +115,8 @@ void Configuration::AddJsonFile(const std::filesystem::path& file, bool optional
   const JsonValue document =
       ReadJson(text, fmt::format("The settings file '{}' is not valid JSON", file.string()), JsonSyntax::AllowComments);
   if (document.GetKind() != JsonValue::Kind::Object) {
-    throw Error(fmt::format("The settings file '{}' is not valid JSON: its top level must be an object.",
-                            file.string()));
+    throw Error(
+        fmt::format("The settings file '{}' is not valid JSON: its top level must be an object.", file.string()));
   }
   Flatten(document, "", source.Data);
   Sources_.push_back(std::move(source));
@@ -178,8 +178,8 @@ std::optional<std::vector<std::string>> Configuration::GetList(std::string_view 
   const std::string prefix = std::string(key) + ":";
   std::set<std::string, CaseInsensitiveLess> indexes;
   for (const auto& source : Sources_) {
-    for (auto it = source.Data.lower_bound(prefix);
-         it != source.Data.end() && StartsWithIgnoreCase(it->first, prefix); ++it) {
+    for (auto it = source.Data.lower_bound(prefix); it != source.Data.end() && StartsWithIgnoreCase(it->first, prefix);
+         ++it) {
       const std::string rest = it->first.substr(prefix.size());
       indexes.insert(rest.substr(0, rest.find(':')));
     }

@@ -1,7 +1,7 @@
 // Key names and key arguments, the same on every platform.
-#include <string>
-
 #include "platform/Console.hpp"
+
+#include <string>
 
 namespace Vorlinde::Platform {
 
@@ -10,23 +10,40 @@ std::string KeyName(ConsoleKey key) {
     return std::string(1, static_cast<char>('A' + (static_cast<int>(key) - static_cast<int>(ConsoleKey::A))));
   }
   switch (key) {
-    case ConsoleKey::Delete: return "Delete";
-    case ConsoleKey::Backspace: return "Backspace";
-    case ConsoleKey::Tab: return "Tab";
-    case ConsoleKey::Enter: return "Enter";
-    case ConsoleKey::Escape: return "Escape";
-    case ConsoleKey::Spacebar: return "Spacebar";
-    case ConsoleKey::Digit: return "Digit";
-    case ConsoleKey::UpArrow: return "UpArrow";
-    case ConsoleKey::DownArrow: return "DownArrow";
-    case ConsoleKey::RightArrow: return "RightArrow";
-    case ConsoleKey::LeftArrow: return "LeftArrow";
-    case ConsoleKey::Home: return "Home";
-    case ConsoleKey::End: return "End";
-    case ConsoleKey::Insert: return "Insert";
-    case ConsoleKey::PageUp: return "PageUp";
-    case ConsoleKey::PageDown: return "PageDown";
-    default: break;
+    case ConsoleKey::Delete:
+      return "Delete";
+    case ConsoleKey::Backspace:
+      return "Backspace";
+    case ConsoleKey::Tab:
+      return "Tab";
+    case ConsoleKey::Enter:
+      return "Enter";
+    case ConsoleKey::Escape:
+      return "Escape";
+    case ConsoleKey::Spacebar:
+      return "Spacebar";
+    case ConsoleKey::Digit:
+      return "Digit";
+    case ConsoleKey::UpArrow:
+      return "UpArrow";
+    case ConsoleKey::DownArrow:
+      return "DownArrow";
+    case ConsoleKey::RightArrow:
+      return "RightArrow";
+    case ConsoleKey::LeftArrow:
+      return "LeftArrow";
+    case ConsoleKey::Home:
+      return "Home";
+    case ConsoleKey::End:
+      return "End";
+    case ConsoleKey::Insert:
+      return "Insert";
+    case ConsoleKey::PageUp:
+      return "PageUp";
+    case ConsoleKey::PageDown:
+      return "PageDown";
+    default:
+      break;
   }
   if (key >= ConsoleKey::F1 && key <= ConsoleKey::F12) {
     return "F" + std::to_string(static_cast<int>(key) - static_cast<int>(ConsoleKey::F1) + 1);

@@ -106,31 +106,63 @@ ConsoleKey Offset(ConsoleKey first, int by) { return static_cast<ConsoleKey>(sta
 // The final letter of ESC O x, ESC [ x and ESC [ 1 ; m x.
 ConsoleKey KeyOfFinalLetter(unsigned char final) {
   switch (final) {
-    case 'A': return ConsoleKey::UpArrow;
-    case 'B': return ConsoleKey::DownArrow;
-    case 'C': return ConsoleKey::RightArrow;
-    case 'D': return ConsoleKey::LeftArrow;
-    case 'H': return ConsoleKey::Home;
-    case 'F': return ConsoleKey::End;
-    case 'P': case 'Q': case 'R': case 'S': return Offset(ConsoleKey::F1, final - 'P');
-    default: return ConsoleKey::Other;
+    case 'A':
+      return ConsoleKey::UpArrow;
+    case 'B':
+      return ConsoleKey::DownArrow;
+    case 'C':
+      return ConsoleKey::RightArrow;
+    case 'D':
+      return ConsoleKey::LeftArrow;
+    case 'H':
+      return ConsoleKey::Home;
+    case 'F':
+      return ConsoleKey::End;
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S':
+      return Offset(ConsoleKey::F1, final - 'P');
+    default:
+      return ConsoleKey::Other;
   }
 }
 
 // The number of ESC [ n ~ (and ESC [ n ; m ~).
 ConsoleKey KeyOfNumber(int number) {
   switch (number) {
-    case 1: case 7: return ConsoleKey::Home;
-    case 2: return ConsoleKey::Insert;
-    case 3: return ConsoleKey::Delete;
-    case 4: case 8: return ConsoleKey::End;
-    case 5: return ConsoleKey::PageUp;
-    case 6: return ConsoleKey::PageDown;
-    case 11: case 12: case 13: case 14: case 15: return Offset(ConsoleKey::F1, number - 11);
-    case 17: case 18: case 19: case 20: case 21: return Offset(ConsoleKey::F6, number - 17);
-    case 23: return ConsoleKey::F11;
-    case 24: return ConsoleKey::F12;
-    default: return ConsoleKey::Other;
+    case 1:
+    case 7:
+      return ConsoleKey::Home;
+    case 2:
+      return ConsoleKey::Insert;
+    case 3:
+      return ConsoleKey::Delete;
+    case 4:
+    case 8:
+      return ConsoleKey::End;
+    case 5:
+      return ConsoleKey::PageUp;
+    case 6:
+      return ConsoleKey::PageDown;
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+      return Offset(ConsoleKey::F1, number - 11);
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21:
+      return Offset(ConsoleKey::F6, number - 17);
+    case 23:
+      return ConsoleKey::F11;
+    case 24:
+      return ConsoleKey::F12;
+    default:
+      return ConsoleKey::Other;
   }
 }
 
@@ -205,12 +237,17 @@ ConsoleKey KeyOfCharacter(char32_t c) {
   if (c >= U'0' && c <= U'9') return ConsoleKey::Digit;
   switch (c) {
     case U'\b':
-    case 0x7F: return ConsoleKey::Backspace;
-    case U'\t': return ConsoleKey::Tab;
+    case 0x7F:
+      return ConsoleKey::Backspace;
+    case U'\t':
+      return ConsoleKey::Tab;
     case U'\r':
-    case U'\n': return ConsoleKey::Enter;
-    case U' ': return ConsoleKey::Spacebar;
-    default: return ConsoleKey::Other;
+    case U'\n':
+      return ConsoleKey::Enter;
+    case U' ':
+      return ConsoleKey::Spacebar;
+    default:
+      return ConsoleKey::Other;
   }
 }
 
@@ -221,8 +258,6 @@ void Echo(char32_t c) {
 }
 
 }  // namespace
-
-
 
 KeyPress ReadKey(bool echo) {
   RawMode raw;

@@ -47,18 +47,23 @@ std::string FormatRun(const LocalDateTime& time, char letter, std::size_t length
       const int year = static_cast<int>(time.Date.year());
       return length <= 2 ? Padded(year % 100, length) : Padded(year, length);
     }
-    case 'M': return Padded(static_cast<unsigned>(time.Date.month()), width);
+    case 'M':
+      return Padded(static_cast<unsigned>(time.Date.month()), width);
     case 'd':
       if (length >= 4) return DayName(time.Date);
       return Padded(static_cast<unsigned>(time.Date.day()), width);
-    case 'H': return Padded(time.Hour, width);
-    case 'm': return Padded(time.Minute, width);
-    case 's': return Padded(time.Second, width);
+    case 'H':
+      return Padded(time.Hour, width);
+    case 'm':
+      return Padded(time.Minute, width);
+    case 's':
+      return Padded(time.Second, width);
     case 'f': {
       const std::string sevenDigits = Padded(time.Nanosecond / 100, 7);
       return sevenDigits.substr(0, std::min<std::size_t>(length, 7));
     }
-    default: return std::string(length, letter);
+    default:
+      return std::string(length, letter);
   }
 }
 

@@ -33,17 +33,14 @@ bool NameLess(std::string_view left, std::string_view right);
 // The folders below `folder` whose names match `pattern`: its own sub-folders, or with
 // AllLevels every folder below it, breadth first, each folder's entries in name order.
 // A symbolic link is never a folder here. Raises when a folder cannot be listed.
-std::vector<std::filesystem::path> GetDirectories(const std::filesystem::path& folder,
-                                                  std::string_view pattern = "*",
+std::vector<std::filesystem::path> GetDirectories(const std::filesystem::path& folder, std::string_view pattern = "*",
                                                   SearchDepth depth = SearchDepth::TopOnly);
 // The same for the regular files (with All, for everything that is not a folder).
-std::vector<std::filesystem::path> GetFiles(const std::filesystem::path& folder,
-                                            std::string_view pattern = "*",
+std::vector<std::filesystem::path> GetFiles(const std::filesystem::path& folder, std::string_view pattern = "*",
                                             SearchDepth depth = SearchDepth::TopOnly,
                                             EntryKinds kinds = EntryKinds::RegularFiles);
 // Folders and files together, each listed folder's entries in one name order.
-std::vector<std::filesystem::path> GetEntries(const std::filesystem::path& folder,
-                                              std::string_view pattern = "*",
+std::vector<std::filesystem::path> GetEntries(const std::filesystem::path& folder, std::string_view pattern = "*",
                                               SearchDepth depth = SearchDepth::TopOnly,
                                               EntryKinds kinds = EntryKinds::RegularFiles);
 // What a listing holds: the folders, the files (as `EntryKinds` says) or both.

@@ -17,8 +17,8 @@
 #include "platform/StopRequest.hpp"
 #include "platform/SystemCall.hpp"
 #include "platform/TemporaryFile.hpp"
-#include "platform/Wildcard.hpp"
 #include "platform/Unicode.hpp"
+#include "platform/Wildcard.hpp"
 
 namespace Vorlinde::Platform {
 

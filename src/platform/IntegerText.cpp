@@ -31,8 +31,8 @@ std::optional<std::int64_t> ParseInteger(std::string_view text) {
   if (error != std::errc() || stop != end) return std::nullopt;
   constexpr std::uint64_t kLargest = std::numeric_limits<std::int64_t>::max();
   if (magnitude > kLargest + (negative ? 1 : 0)) return std::nullopt;
-  if (negative) return magnitude == kLargest + 1 ? std::numeric_limits<std::int64_t>::min()
-                                                 : -static_cast<std::int64_t>(magnitude);
+  if (negative)
+    return magnitude == kLargest + 1 ? std::numeric_limits<std::int64_t>::min() : -static_cast<std::int64_t>(magnitude);
   return static_cast<std::int64_t>(magnitude);
 }
 

@@ -88,13 +88,11 @@ JsonValue JsonValue::String(std::string utf8) {
 
 JsonValue JsonValue::LocalDateTime(Timestamp time) {
   const Platform::LocalDateTime local = ToLocal(time);
-  return String(fmt::format("{}T{:02}:{:02}:{:02}{}{}", FormatDate(local.Date), local.Hour, local.Minute,
-                            local.Second, FractionOfSecond(local.Nanosecond), Offset(local.OffsetSeconds)));
+  return String(fmt::format("{}T{:02}:{:02}:{:02}{}{}", FormatDate(local.Date), local.Hour, local.Minute, local.Second,
+                            FractionOfSecond(local.Nanosecond), Offset(local.OffsetSeconds)));
 }
 
-JsonValue JsonValue::Date(const std::chrono::year_month_day& date) {
-  return String(FormatDate(date));
-}
+JsonValue JsonValue::Date(const std::chrono::year_month_day& date) { return String(FormatDate(date)); }
 
 JsonValue JsonValue::Array() {
   JsonValue result;

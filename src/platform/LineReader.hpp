@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/TextFile.hpp"
 #include "platform/SystemCall.hpp"
+#include "platform/TextFile.hpp"
 
 namespace Vorlinde::Platform {
 

@@ -10,13 +10,10 @@ using namespace std::chrono;
 
 Timestamp Now() { return floor<TickDuration>(system_clock::now()); }
 
-
-
 std::int64_t Ticks(Timestamp time) {
   const LocalDateTime local = ToLocal(time);
   const std::int64_t localSeconds =
-      sys_days{local.Date}.time_since_epoch().count() * 86'400 + local.Hour * 3'600 +
-      local.Minute * 60 + local.Second;
+      sys_days{local.Date}.time_since_epoch().count() * 86'400 + local.Hour * 3'600 + local.Minute * 60 + local.Second;
   return localSeconds * kTicksPerSecond + local.Nanosecond / 100 + kTicksAtUnixEpoch;
 }
 

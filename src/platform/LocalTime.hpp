@@ -30,8 +30,8 @@ LocalDateTime ToLocal(Timestamp time);
 // The point in time that the local wall clock shows as given (the offset field is ignored;
 // an hour that a clock change skips or repeats resolves as the C library does). The fraction
 // is kept to 100 ns.
-Timestamp FromLocal(const std::chrono::year_month_day& date, int hour = 0, int minute = 0,
-                    int second = 0, std::int64_t nanosecond = 0);
+Timestamp FromLocal(const std::chrono::year_month_day& date, int hour = 0, int minute = 0, int second = 0,
+                    std::int64_t nanosecond = 0);
 
 // Ticks: 100 ns intervals since 0001-01-01 counted on the local wall clock.
 inline constexpr std::int64_t kTicksPerSecond = 10'000'000;

@@ -24,8 +24,7 @@ LocalDateTime ToLocal(Timestamp time) {
   return local;
 }
 
-Timestamp FromLocal(const year_month_day& date, int hour, int minute, int second,
-                    std::int64_t nanosecond) {
+Timestamp FromLocal(const year_month_day& date, int hour, int minute, int second, std::int64_t nanosecond) {
   std::tm parts{};
   parts.tm_year = static_cast<int>(date.year()) - 1900;
   parts.tm_mon = static_cast<int>(static_cast<unsigned>(date.month())) - 1;

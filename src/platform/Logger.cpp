@@ -11,12 +11,18 @@ namespace {
 
 std::string_view Prefix(LogLevel level) {
   switch (level) {
-    case LogLevel::Trace: return "trce: ";
-    case LogLevel::Debug: return "dbug: ";
-    case LogLevel::Information: return "info: ";
-    case LogLevel::Warning: return "warn: ";
-    case LogLevel::Error: return "fail: ";
-    case LogLevel::Critical: return "crit: ";
+    case LogLevel::Trace:
+      return "trce: ";
+    case LogLevel::Debug:
+      return "dbug: ";
+    case LogLevel::Information:
+      return "info: ";
+    case LogLevel::Warning:
+      return "warn: ";
+    case LogLevel::Error:
+      return "fail: ";
+    case LogLevel::Critical:
+      return "crit: ";
   }
   return "info: ";
 }
@@ -33,8 +39,7 @@ Logger::Logger(std::shared_ptr<spdlog::sinks::sink> sink, LogLevel minimum)
   Logger_->flush_on(spdlog::level::trace);
 }
 
-void Logger::Write(LogLevel level, std::string_view messageTemplate,
-                   const std::vector<std::string>& values) {
+void Logger::Write(LogLevel level, std::string_view messageTemplate, const std::vector<std::string>& values) {
   if (level < Minimum_) return;
   std::string line(Prefix(level));
   line += RenderTemplate(messageTemplate, values);

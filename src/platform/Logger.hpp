@@ -1,14 +1,14 @@
 // Levelled logging of message templates, one line per message on standard output.
 #pragma once
 
+#include <fmt/format.h>
+
 #include <concepts>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <fmt/format.h>
 
 #include "platform/MessageTemplate.hpp"
 
@@ -34,10 +34,7 @@ struct LineBreak {};
 inline std::string ToLogText(LineBreak) { return "\n"; }
 inline std::string ToLogText(bool value) { return value ? "True" : "False"; }
 template <typename T>
-  requires std::integral<T> || std::floating_point<T>
-std::string ToLogText(T value) {
-  return fmt::format("{}", value);
-}
+requires std::integral<T> || std::floating_point<T> std::string ToLogText(T value) { return fmt::format("{}", value); }
 
 // Writes "info: <text>", "warn: <text>", "fail: <text>", "crit: <text>" lines (and "dbug",
 // "trce" below Information, which are dropped unless the minimum level allows them).
@@ -47,8 +44,7 @@ class Logger {
   // The console logger: standard output, minimum level Information.
   static Logger Console();
   // A logger writing to `sink`; tests use it to read what was logged.
-  explicit Logger(std::shared_ptr<spdlog::sinks::sink> sink,
-                  LogLevel minimum = LogLevel::Information);
+  explicit Logger(std::shared_ptr<spdlog::sinks::sink> sink, LogLevel minimum = LogLevel::Information);
 
   // `values` are shown as they stand; the typed calls below escape text through ToLogText.
   void Write(LogLevel level, std::string_view messageTemplate, const std::vector<std::string>& values);

@@ -1,8 +1,7 @@
 #include "platform/Regex.hpp"
 
-#include <pcre2.h>
-
 #include <fmt/format.h>
+#include <pcre2.h>
 
 #include "platform/Error.hpp"
 

@@ -1,5 +1,3 @@
-#include "platform/SystemCall.hpp"
-
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -12,6 +10,7 @@
 #include <cstring>
 
 #include "platform/Error.hpp"
+#include "platform/SystemCall.hpp"
 
 namespace Vorlinde::Platform {
 

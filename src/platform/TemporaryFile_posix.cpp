@@ -1,5 +1,3 @@
-#include "platform/TemporaryFile.hpp"
-
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,6 +12,7 @@
 
 #include "platform/Error.hpp"
 #include "platform/FileSystem.hpp"
+#include "platform/TemporaryFile.hpp"
 
 namespace Vorlinde::Platform {
 
@@ -61,7 +60,8 @@ void TemporaryFile::Keep() {
 }
 
 void TemporaryFile::MoveInto(const fs::path& target) {
-  if (fchmod(Fd_.Get(), SystemCall::NewFileMode()) != 0) ThrowSystemError(errno, "Could not set the access rights of", target);
+  if (fchmod(Fd_.Get(), SystemCall::NewFileMode()) != 0)
+    ThrowSystemError(errno, "Could not set the access rights of", target);
   if (SystemCall::Fsync(Fd_.Get()) != 0) ThrowSystemError(errno, "Could not write", target);
   Fd_.Close(target);
   Move(Path_, target);

@@ -42,7 +42,6 @@ DecodedText DecodeWide(std::string_view bytes, int unitSize, bool bigEndian, Tex
   return {std::move(text), valid, encoding};
 }
 
-
 }  // namespace
 
 DecodedText DecodeText(std::string_view bytes) {
@@ -61,7 +60,6 @@ DecodedText DecodeText(std::string_view bytes) {
   if (IsValidUtf8(bytes)) return {std::string(bytes), true, TextEncoding::Utf8};
   return {EncodeUtf8(DecodeUtf8(bytes)), false, TextEncoding::Utf8};
 }
-
 
 DecodedText ReadText(const fs::path& file) { return DecodeText(ReadAllBytes(file)); }
 

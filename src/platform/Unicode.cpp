@@ -1,14 +1,14 @@
 #include "platform/Unicode.hpp"
 
-#include <algorithm>
-#include <cstdlib>
-#include <memory>
-
 #include <unicode/locid.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
 
 namespace Vorlinde::Platform {
 
@@ -114,7 +114,8 @@ std::string CurrentCultureName() {
 }
 
 std::string ToLower(std::string_view text) {
-  icu::UnicodeString value = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+  icu::UnicodeString value =
+      icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
   return ToStd(value.toLower(CurrentLocale()));
 }
 
@@ -170,8 +171,6 @@ std::u32string SimpleFold(std::string_view text) {
   return out;
 }
 
-bool EqualsIgnoreCase(std::string_view left, std::string_view right) {
-  return SimpleFold(left) == SimpleFold(right);
-}
+bool EqualsIgnoreCase(std::string_view left, std::string_view right) { return SimpleFold(left) == SimpleFold(right); }
 
 }  // namespace Vorlinde::Platform

@@ -18,10 +18,10 @@ struct zip;
 namespace Vorlinde::Platform {
 
 struct ZipEntryInfo {
-  std::string Name;      // the full name as stored, "/" between segments, UTF-8
-  std::uint64_t Size;    // uncompressed bytes
-  Timestamp LastWrite;   // the stored date and time, read as local wall-clock time
-  bool IsDirectory;      // the name ends with "/"
+  std::string Name;     // the full name as stored, "/" between segments, UTF-8
+  std::uint64_t Size;   // uncompressed bytes
+  Timestamp LastWrite;  // the stored date and time, read as local wall-clock time
+  bool IsDirectory;     // the name ends with "/"
 };
 
 // An archive opened for reading. Closes it when destroyed.

@@ -1,5 +1,3 @@
-#include "platform/ZipArchive.hpp"
-
 #include <fcntl.h>
 #include <malloc.h>
 #include <sys/stat.h>
@@ -19,6 +17,7 @@
 #include "platform/SystemCall.hpp"
 #include "platform/TemporaryFile.hpp"
 #include "platform/Unicode.hpp"
+#include "platform/ZipArchive.hpp"
 
 namespace Vorlinde::Platform {
 
@@ -241,7 +240,8 @@ struct FileSource {
   void Close() {
     if (!Fd.IsOpen()) return;
     struct stat closed {};
-    if (fstat(Fd.Get(), &closed) != 0 || IdentityOf(closed) != Entry->Identity || Entry->BytesRead != Entry->Identity.Size) {
+    if (fstat(Fd.Get(), &closed) != 0 || IdentityOf(closed) != Entry->Identity ||
+        Entry->BytesRead != Entry->Identity.Size) {
       Entry->ChangedWhileRead = true;
     }
     Fd.Reset();
@@ -261,11 +261,17 @@ struct FileSource {
 zip_int64_t FileSourceCallback(void* userdata, void* data, zip_uint64_t length, zip_source_cmd_t command) {
   auto* source = static_cast<FileSource*>(userdata);
   switch (command) {
-    case ZIP_SOURCE_OPEN: return source->Open();
-    case ZIP_SOURCE_READ: return source->Read(data, length);
-    case ZIP_SOURCE_CLOSE: source->Close(); return 0;
-    case ZIP_SOURCE_STAT: return source->Stat(data, length);
-    case ZIP_SOURCE_ERROR: return zip_error_to_data(&source->ArchiveError, data, length);
+    case ZIP_SOURCE_OPEN:
+      return source->Open();
+    case ZIP_SOURCE_READ:
+      return source->Read(data, length);
+    case ZIP_SOURCE_CLOSE:
+      source->Close();
+      return 0;
+    case ZIP_SOURCE_STAT:
+      return source->Stat(data, length);
+    case ZIP_SOURCE_ERROR:
+      return zip_error_to_data(&source->ArchiveError, data, length);
     case ZIP_SOURCE_FREE:
       source->Close();
       zip_error_fini(&source->ArchiveError);
@@ -280,9 +286,7 @@ zip_int64_t FileSourceCallback(void* userdata, void* data, zip_uint64_t length, 
   }
 }
 
-Timestamp FromUnixSeconds(time_t seconds) {
-  return Timestamp{std::chrono::seconds{seconds}};
-}
+Timestamp FromUnixSeconds(time_t seconds) { return Timestamp{std::chrono::seconds{seconds}}; }
 
 }  // namespace
 
@@ -297,8 +301,8 @@ std::vector<ZipEntryInfo> ZipReader::Entries() const {
   for (zip_int64_t index = 0; index < count; ++index) {
     zip_stat_t stat;
     if (zip_stat_index(Archive_, static_cast<zip_uint64_t>(index), 0, &stat) != 0) {
-      throw Error(ErrorKind::InputOutput, "Could not read entry " + std::to_string(index) + " of '" +
-                                              Path_.string() + "': " + zip_strerror(Archive_));
+      throw Error(ErrorKind::InputOutput, "Could not read entry " + std::to_string(index) + " of '" + Path_.string() +
+                                              "': " + zip_strerror(Archive_));
     }
     std::string name = stat.name;
     const bool isDirectory = !name.empty() && name.back() == '/';
@@ -378,8 +382,8 @@ void ZipWriter::AddDirectory(std::string_view name, const fs::path& folder) {
   if (HoldsEntry(entryName)) return;
   const zip_int64_t index = zip_dir_add(State_->Archive, entryName.c_str(), NameEncoding(entryName));
   if (index < 0) {
-    throw Error(ErrorKind::InputOutput, "Could not add the folder entry '" + entryName + "' to '" +
-                                            Path_.string() + "': " + zip_strerror(State_->Archive));
+    throw Error(ErrorKind::InputOutput, "Could not add the folder entry '" + entryName + "' to '" + Path_.string() +
+                                            "': " + zip_strerror(State_->Archive));
   }
   struct stat info {};
   if (!folder.empty() && lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
@@ -521,8 +525,8 @@ void ZipWriter::WriteAndVerify() {
   malloc_trim(0);
   TemporaryFile& written = *state.Written;
   struct stat original {};
-  const mode_t mode =
-      state.Replaces && fstat(state.Original.Get(), &original) == 0 ? (original.st_mode & 07777) : SystemCall::NewFileMode();
+  const mode_t mode = state.Replaces && fstat(state.Original.Get(), &original) == 0 ? (original.st_mode & 07777)
+                                                                                    : SystemCall::NewFileMode();
   if (fchmod(written.Fd().Get(), mode) != 0) ThrowSystemError(errno, "Could not set the access rights of", Path_);
   if (SystemCall::Fsync(written.Fd().Get()) != 0) ThrowSystemError(errno, "Could not flush to disk", Path_);
   written.Fd().Close(Path_);

@@ -9,10 +9,10 @@ namespace Vorlinde::Models {
 
 class AppSettings {
  public:
-  AppSettings(std::string company, std::string defaultNoteType,
-              std::vector<std::string> excludeDirectoryNames, std::vector<std::string> excludeSchemes,
-              std::string personBirthdayFormat, std::vector<char32_t> personCharacters,
-              std::vector<char32_t> personTitleFilters, std::string workingDirectoryName)
+  AppSettings(std::string company, std::string defaultNoteType, std::vector<std::string> excludeDirectoryNames,
+              std::vector<std::string> excludeSchemes, std::string personBirthdayFormat,
+              std::vector<char32_t> personCharacters, std::vector<char32_t> personTitleFilters,
+              std::string workingDirectoryName)
       : Company_(std::move(company)),
         DefaultNoteType_(std::move(defaultNoteType)),
         ExcludeDirectoryNames_(std::move(excludeDirectoryNames)),

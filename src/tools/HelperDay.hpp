@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "settings/AppSettings.hpp"
 #include "platform/Logger.hpp"
+#include "settings/AppSettings.hpp"
 
 namespace Vorlinde::Helpers::HelperDay {
 

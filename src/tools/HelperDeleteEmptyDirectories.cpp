@@ -132,8 +132,7 @@ class RecursiveDelete {
 
 }  // namespace
 
-void DeleteOldLogFilesAndDeleteEmptyDirectories(Platform::Logger& logger,
-                                                std::optional<Platform::Timestamp> cutOff,
+void DeleteOldLogFilesAndDeleteEmptyDirectories(Platform::Logger& logger, std::optional<Platform::Timestamp> cutOff,
                                                 const std::optional<std::vector<std::string>>& patterns,
                                                 const fs::path& root) {
   std::optional<OldFiles> old;

@@ -18,8 +18,7 @@ namespace Vorlinde::Helpers::HelperDeleteEmptyDirectories {
 // cut-off (leaving one whose delete fails with an input-output error). Every folder that is or
 // becomes empty is removed, `root` included. Raises on the first other failure; what was
 // removed stays removed.
-void DeleteOldLogFilesAndDeleteEmptyDirectories(Platform::Logger& logger,
-                                                std::optional<Platform::Timestamp> cutOff,
+void DeleteOldLogFilesAndDeleteEmptyDirectories(Platform::Logger& logger, std::optional<Platform::Timestamp> cutOff,
                                                 const std::optional<std::vector<std::string>>& patterns,
                                                 const std::filesystem::path& root);
 

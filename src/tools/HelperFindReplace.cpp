@@ -105,7 +105,8 @@ void UpdateTnsNames(Platform::Logger& logger, const std::vector<std::string>& ar
     logger.Information("Count == {count}", 0);
     return;
   }
-  const std::vector<fs::path> files = Platform::GetFiles(args.front(), "tnsNames.ora", Platform::SearchDepth::AllLevels);
+  const std::vector<fs::path> files =
+      Platform::GetFiles(args.front(), "tnsNames.ora", Platform::SearchDepth::AllLevels);
   if (files.empty()) {
     logger.Information("Length == {length}", 0);
     return;

@@ -17,8 +17,8 @@ namespace fs = std::filesystem;
 
 // Order matters: "CDE25" names CDE2, and a name with both "BIORAD3" and "Bio-Rad" is BIORAD3's.
 constexpr std::string_view kInstruments[] = {
-    "BIORAD2", "BIORAD3", "BIORAD4", "BIORAD5", "CDE2",    "CDE3",    "CDE4",  "CDE5",    "CDE6",    "HGCV1",   "HGCV2",
-    "HGCV3",   "TENCOR1", "TENCOR2", "TENCOR3", "SP101",   "SPV01",   "SRP",   "WC6Inch", "WC8Inch", "Bio-Rad",
+    "BIORAD2", "BIORAD3", "BIORAD4", "BIORAD5", "CDE2",  "CDE3",  "CDE4", "CDE5",    "CDE6",    "HGCV1",   "HGCV2",
+    "HGCV3",   "TENCOR1", "TENCOR2", "TENCOR3", "SP101", "SPV01", "SRP",  "WC6Inch", "WC8Inch", "Bio-Rad",
 };
 
 enum class Outcome { Ended, Unsorted };
@@ -56,7 +56,8 @@ void Sort(Platform::Logger& logger, const fs::path& file) {
 
 }  // namespace
 
-void HardcodedFileSearchAndSort(Platform::Logger& logger, const fs::path& sourceDirectory, Platform::SearchDepth depth) {
+void HardcodedFileSearchAndSort(Platform::Logger& logger, const fs::path& sourceDirectory,
+                                Platform::SearchDepth depth) {
   for (const fs::path& file : Platform::GetFiles(sourceDirectory, "*", depth)) Sort(logger, file);
   logger.Information("{sourceDirectory}", sourceDirectory);
 }

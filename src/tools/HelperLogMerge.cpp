@@ -25,8 +25,8 @@ namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
 
 struct Day {
-  std::string Text;             // yyyyMMdd as the names give it
-  std::map<int, Lines> Hours;   // the first file read for each hour
+  std::string Text;            // yyyyMMdd as the names give it
+  std::map<int, Lines> Hours;  // the first file read for each hour
 };
 
 struct MergeState {
@@ -49,8 +49,8 @@ std::string TodayText() {
 }
 
 [[noreturn]] void Unfit(const fs::path& file, std::string_view what) {
-  throw Platform::Error("The log file name '" + file.string() + "' does not fit yyyyMMddHH_<key>.log: " +
-                        std::string(what) + ".");
+  throw Platform::Error("The log file name '" + file.string() +
+                        "' does not fit yyyyMMddHH_<key>.log: " + std::string(what) + ".");
 }
 
 std::size_t Count(std::u16string_view text, char16_t c) {
@@ -104,8 +104,7 @@ void WriteDailyLog(const fs::path& folder, const std::string& key, const Day& da
   const std::chrono::year_month_day date = ParseDay(day.Text);
   Lines lines;
   for (const auto& [hour, hourLines] : day.Hours) lines.insert(lines.end(), hourLines.begin(), hourLines.end());
-  const fs::path merged =
-      folder / (Platform::FormatDate(date) + "_" + key + ".log");
+  const fs::path merged = folder / (Platform::FormatDate(date) + "_" + key + ".log");
   Platform::ReplaceFile(merged, Platform::TerminateLines(lines));
   Platform::SetLastWriteTime(merged, Platform::FromLocal(date, 23, 59, 59));
 }

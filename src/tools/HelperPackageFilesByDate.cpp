@@ -60,9 +60,8 @@ void DateFolder(const fs::path& document, const TimeMap& times) {
   // Only the last package file's times decide the document's date.
   for (const fs::path& package : packages) dates = DatePackageFile(package, folderName, times);
   if (dates.empty()) return;
-  const auto latest = std::max_element(dates.begin(), dates.end(), [](const PackageTime& a, const PackageTime& b) {
-    return a.Ticks() < b.Ticks();
-  });
+  const auto latest = std::max_element(
+      dates.begin(), dates.end(), [](const PackageTime& a, const PackageTime& b) { return a.Ticks() < b.Ticks(); });
   SetLastWriteTimeWhenItDiffers(document, *latest);
 }
 
@@ -72,7 +71,8 @@ void SetDateFromJsonEntry(Platform::Logger&, const fs::path& source, Platform::S
   Platform::CreateDirectories(source);
   for (const fs::path& document : Platform::GetFiles(source, "package.json", depth)) {
     if (document.parent_path().empty() || !Platform::IsRegularFile(document)) continue;
-    const std::optional<Models::PackageJson> package = Models::ReadPackageJson(Platform::ReadAllText(document), document);
+    const std::optional<Models::PackageJson> package =
+        Models::ReadPackageJson(Platform::ReadAllText(document), document);
     if (!package || !package->Times || package->Times->empty()) continue;
     DateFolder(document, *package->Times);
   }

@@ -13,7 +13,6 @@ namespace Vorlinde::Helpers::HelperPackageFilesByDate {
 // version, and the document the latest time found for the last package file listed. Logs
 // nothing. Raises a plain error naming the document when it is not a valid package document,
 // and the first failure to read a file or set a time; the files handled before keep their times.
-void SetDateFromJsonEntry(Platform::Logger& logger, const std::filesystem::path& source,
-                          Platform::SearchDepth depth);
+void SetDateFromJsonEntry(Platform::Logger& logger, const std::filesystem::path& source, Platform::SearchDepth depth);
 
 }  // namespace Vorlinde::Helpers::HelperPackageFilesByDate

@@ -44,20 +44,29 @@ fs::path ParentOf(const fs::path& folder) {
 
 Destination DestinationOf(ConsoleKey key) {
   switch (key) {
-    case ConsoleKey::A: return {Output::TextFile, SearchDepth::TopOnly};
-    case ConsoleKey::B: return {Output::TextFile, SearchDepth::AllLevels};
-    case ConsoleKey::C: return {Output::Clipboard, SearchDepth::TopOnly};
-    case ConsoleKey::D: return {Output::Clipboard, SearchDepth::AllLevels};
-    default: throw Error(ErrorKind::NotSupported);
+    case ConsoleKey::A:
+      return {Output::TextFile, SearchDepth::TopOnly};
+    case ConsoleKey::B:
+      return {Output::TextFile, SearchDepth::AllLevels};
+    case ConsoleKey::C:
+      return {Output::Clipboard, SearchDepth::TopOnly};
+    case ConsoleKey::D:
+      return {Output::Clipboard, SearchDepth::AllLevels};
+    default:
+      throw Error(ErrorKind::NotSupported);
   }
 }
 
 std::optional<Contents> ContentsOf(ConsoleKey key) {
   switch (key) {
-    case ConsoleKey::D: return Contents::Directories;
-    case ConsoleKey::F: return Contents::Files;
-    case ConsoleKey::B: return Contents::Both;
-    default: return std::nullopt;
+    case ConsoleKey::D:
+      return Contents::Directories;
+    case ConsoleKey::F:
+      return Contents::Files;
+    case ConsoleKey::B:
+      return Contents::Both;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -76,9 +85,12 @@ std::optional<Contents> AskContents(Platform::Logger& logger) {
 
 std::string WordOf(Contents contents) {
   switch (contents) {
-    case Contents::Directories: return "Directories";
-    case Contents::Files: return "Files";
-    case Contents::Both: return "Both";
+    case Contents::Directories:
+      return "Directories";
+    case Contents::Files:
+      return "Files";
+    case Contents::Both:
+      return "Both";
   }
   return {};
 }

@@ -1,5 +1,6 @@
 #include "tools/HelperZipFilesBy.hpp"
 
+#include <fmt/format.h>
 #include <malloc.h>
 
 #include <algorithm>
@@ -12,8 +13,6 @@
 #include <string>
 #include <thread>
 #include <unordered_map>
-
-#include <fmt/format.h>
 
 #include "platform/DateFormat.hpp"
 #include "platform/Error.hpp"
@@ -76,9 +75,7 @@ WeekGrid BuildWeekGrid(Timestamp now) {
   }
 }
 
-std::size_t TickLength(Timestamp now) {
-  return std::to_string(Platform::Ticks(now) - 6 * kTicksPerDay).size();
-}
+std::size_t TickLength(Timestamp now) { return std::to_string(Platform::Ticks(now) - 6 * kTicksPerDay).size(); }
 
 // The files of one folder grouped by key, keys and files in the order they were first met. The
 // paths are plain strings: a folder may hold tens of thousands of files.
@@ -123,7 +120,7 @@ bool NameCarriesItsDate(std::string_view name, const Platform::LocalDateTime& la
                         const Platform::LocalDateTime& creation) {
   const auto holdsOneOf = [name](const Platform::LocalDateTime& written, const Platform::LocalDateTime& created) {
     const Platform::LocalDateTime* order[] = {&written, &written, &created, &created,
-                                               &written, &written, &created, &created};
+                                              &written, &written, &created, &created};
     const char* patterns[] = {"yyyyMMdd", "yyyy-MM-dd", "yyyyMMdd", "yyyy-MM-dd",
                               "yyMMdd",   "yy-MM-dd",   "yyMMdd",   "yy-MM-dd"};
     for (std::size_t i = 0; i < std::size(patterns); ++i) {
@@ -420,8 +417,13 @@ void MoveAside(Platform::Logger& logger, const fs::path& archive) {
 bool ZipFilesByDate(Platform::Logger& logger, const fs::path& source, Platform::SearchDepth depth,
                     std::string_view dayFormat) {
   const Timestamp now = Platform::Now();
-  WeeklyRun run{logger, source, depth, std::string(dayFormat), BuildWeekGrid(now),
-                Platform::WeekKey(Platform::ToLocal(now).Date), TickLength(now)};
+  WeeklyRun run{logger,
+                source,
+                depth,
+                std::string(dayFormat),
+                BuildWeekGrid(now),
+                Platform::WeekKey(Platform::ToLocal(now).Date),
+                TickLength(now)};
   std::vector<fs::path> folders = Platform::GetDirectories(source);
   if (folders.empty()) folders.push_back(source);
   PackingPool pool(std::thread::hardware_concurrency());
@@ -484,8 +486,10 @@ bool SetDateFromZipEntry(Platform::Logger& logger, const std::vector<fs::path>& 
       const fs::path folder = archive.parent_path();
       changed = Platform::SetLastWriteTimeWhenItDiffers(archive, *time) || changed;
       changed = DateFilesMatching(folder, std::string("*").append(keyFileExtension), *time) || changed;
-      if (!keyFileExtensionB.empty()) changed = DateFilesMatching(folder, std::string(keyFileExtensionB), *time) || changed;
-      if (!keyFileExtensionC.empty()) changed = DateFilesMatching(folder, std::string(keyFileExtensionC), *time) || changed;
+      if (!keyFileExtensionB.empty())
+        changed = DateFilesMatching(folder, std::string(keyFileExtensionB), *time) || changed;
+      if (!keyFileExtensionC.empty())
+        changed = DateFilesMatching(folder, std::string(keyFileExtensionC), *time) || changed;
     } catch (const Platform::Error&) {
       logger.Information("<{zipFile}> is invalid!", archive);
       MoveAside(logger, archive);

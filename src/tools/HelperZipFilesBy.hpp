@@ -21,8 +21,8 @@ namespace Vorlinde::Helpers::HelperZipFilesBy {
 // `dayFormat` splits the weeks into days. Returns true when at least one archive got its week's
 // date. Raises on the first failure that is not one of the tolerated ones (dates, clean-up);
 // files not yet packed stay where they were, and every deleted file is in a closed archive.
-bool ZipFilesByDate(Platform::Logger& logger, const std::filesystem::path& source,
-                    Platform::SearchDepth depth, std::string_view dayFormat);
+bool ZipFilesByDate(Platform::Logger& logger, const std::filesystem::path& source, Platform::SearchDepth depth,
+                    std::string_view dayFormat);
 
 // Packs each shallowest folder below `source` (down to the fifth level) that holds a file other
 // than a ".zip" archive with `ZipDirectory`. Raises a not-supported error "Files are too deep!"
@@ -41,8 +41,7 @@ void ZipDirectory(Platform::Logger& logger, const std::filesystem::path& directo
 // below it, and the manifest and named files beside each, the time of the archive's manifest
 // entry. An archive that cannot be read or dated is logged as invalid and moved aside under a free
 // ".err" name. Returns true when any last-write time was set.
-bool SetDateFromZipEntry(Platform::Logger& logger, const std::filesystem::path& source,
-                         Platform::SearchDepth depth);
+bool SetDateFromZipEntry(Platform::Logger& logger, const std::filesystem::path& source, Platform::SearchDepth depth);
 
 // The same for the archives `zipFiles`: the key entry is the first whose last name segment ends
 // with `keyFileExtension`; the files beside the archive that match "*" + `keyFileExtension`, and

@@ -1,7 +1,6 @@
 #include "tools/PackageJson.hpp"
 
 #include <chrono>
-
 #include <nlohmann/json.hpp>
 
 #include "platform/Error.hpp"
@@ -109,10 +108,14 @@ class PackageJsonReader : public nlohmann::json_sax<Json> {
   }
 
   bool SetMember(std::optional<std::string> value) {
-    if (Member_ == "name") Name_ = std::move(value);
-    else if (Member_ == "_rev") Rev_ = std::move(value);
-    else if (Member_ == "_id") Id_ = std::move(value);
-    else if (Member_ == "time") Times_.reset();
+    if (Member_ == "name")
+      Name_ = std::move(value);
+    else if (Member_ == "_rev")
+      Rev_ = std::move(value);
+    else if (Member_ == "_id")
+      Id_ = std::move(value);
+    else if (Member_ == "time")
+      Times_.reset();
     return true;
   }
 
@@ -146,7 +149,8 @@ std::optional<PackageTime> ParsePackageTime(std::string_view text) {
   if (!month || !Take(text, at, '-')) return std::nullopt;
   const auto day = Platform::ReadDigits(text, at, 2, 2);
   if (!day) return std::nullopt;
-  const year_month_day date{std::chrono::year{static_cast<int>(*year)}, std::chrono::month{static_cast<unsigned>(*month)},
+  const year_month_day date{std::chrono::year{static_cast<int>(*year)},
+                            std::chrono::month{static_cast<unsigned>(*month)},
                             std::chrono::day{static_cast<unsigned>(*day)}};
   // Year 0 is no date of the calendar that ticks count in.
   if (!date.ok() || *year < 1) return std::nullopt;

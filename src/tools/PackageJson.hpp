@@ -31,10 +31,10 @@ struct PackageJson {
               std::optional<std::string> rev, std::optional<std::string> id)
       : Name(std::move(name)), Times(std::move(times)), Rev(std::move(rev)), Id(std::move(id)) {}
 
-  const std::optional<std::string> Name;                            // "name"
-  const std::optional<std::map<std::string, PackageTime>> Times;    // "time"
-  const std::optional<std::string> Rev;                             // "_rev"
-  const std::optional<std::string> Id;                              // "_id"
+  const std::optional<std::string> Name;                          // "name"
+  const std::optional<std::map<std::string, PackageTime>> Times;  // "time"
+  const std::optional<std::string> Rev;                           // "_rev"
+  const std::optional<std::string> Id;                            // "_id"
 
   bool operator==(const PackageJson&) const = default;
 };

@@ -51,22 +51,23 @@ TEST(TnsNamesTest, RealFilesChangeOnlyInTheLinesOfTheSharedAlias) {
   const std::string oldLine =
       "J2=(DESCRIPTION=(ADDRESS_LIST=(ADDRESS=(PROTOCOL=TCP)(HOST=172.20.51.137)(PORT=1521)))(CONNECT_DATA=(SERVER="
       "DEDICATED)(SERVICE_NAME=J2)))";
-  const std::string newLine = "J2=(DESCRIPTION=(ADDRESS=(PROTOCOL=TCP)(HOST=10.0.0.2)(PORT=1521))(CONNECT_DATA=(SID=J2)))";
+  const std::string newLine =
+      "J2=(DESCRIPTION=(ADDRESS=(PROTOCOL=TCP)(HOST=10.0.0.2)(PORT=1521))(CONNECT_DATA=(SID=J2)))";
   ASSERT_NE(before.find(oldLine + "\r\n"), std::string::npos);
   WriteFile(root / "reference.ora", newLine + "\n");
   // A real file full of continuation lines as the reference: none of it may reach the tree.
   fs::copy_file(kCorpus / "SieGeL2k16_TNSParser__examples__tnsnames.ora", root / "real-reference.ora");
 
-  const RunResult unrelated = RunProgram({(root / "tree").string(), "O", "/t", (root / "real-reference.ora").string(), "s"});
+  const RunResult unrelated =
+      RunProgram({(root / "tree").string(), "O", "/t", (root / "real-reference.ora").string(), "s"});
   EXPECT_THAT(TaskLines(unrelated), ElementsAre());
   EXPECT_EQ(ReadFile(root / "tree" / "client" / "tnsnames.ora"), before);
 
-  const RunResult result = RunProgram({(root / "tree").string(), "O", "-t", "reference.ora", "s"},
-                                      [&] {
-                                        RunOptions options;
-                                        options.WorkingDirectory = root.Path();
-                                        return options;
-                                      }());
+  const RunResult result = RunProgram({(root / "tree").string(), "O", "-t", "reference.ora", "s"}, [&] {
+    RunOptions options;
+    options.WorkingDirectory = root.Path();
+    return options;
+  }());
   EXPECT_THAT(TaskLines(result), ElementsAre("info: " + (root / "tree" / "client" / "tnsnames.ora").string()));
   std::string expected = before;
   expected.replace(expected.find(oldLine), oldLine.size(), newLine);

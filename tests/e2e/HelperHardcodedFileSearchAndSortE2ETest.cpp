@@ -5,8 +5,8 @@
 #include <filesystem>
 
 #include "e2e/TaskOutput.hpp"
-#include "support/ProgramRun.hpp"
 #include "support/Immutable.hpp"
+#include "support/ProgramRun.hpp"
 
 namespace Vorlinde::Testing {
 namespace {
@@ -24,15 +24,17 @@ TEST(InstrumentSortTest, NameFirstThenContentInTableOrderIntoWeekAndDayFolders) 
   WriteFile(data / "none.txt", "no instrument named here");
   WriteFile(data / "HGCV1_TENCOR2.dat", "sorted");
   WriteFile(data / (day + "HGCV1/HGCV1_TENCOR2.dat"), "already there");
-  for (const char* name : {"run_CDE25_x.txt", "Bio-Rad then BIORAD3.csv", "plain.txt", "none.txt", "HGCV1_TENCOR2.dat"}) {
+  for (const char* name :
+       {"run_CDE25_x.txt", "Bio-Rad then BIORAD3.csv", "plain.txt", "none.txt", "HGCV1_TENCOR2.dat"}) {
     Touch(data / name, "2024-01-10 12:00:00");
   }
   const RunResult result = RunProgram({data.string(), "H", "s"});
   EXPECT_THAT(TaskLines(result), ElementsAre("info: " + data.string()));
-  EXPECT_THAT(Tree(data), ElementsAre("2024_Week_02/", "2024_Week_02/2024-01-10/", day + "BIORAD3/",
-                                      day + "BIORAD3/Bio-Rad then BIORAD3.csv", day + "CDE2/", day + "CDE2/run_CDE25_x.txt",
-                                      day + "HGCV1/", day + "HGCV1/HGCV1_TENCOR2.dat", day + "SRP/", day + "SRP/plain.txt",
-                                      day + "TENCOR2/", day + "TENCOR2/HGCV1_TENCOR2.dat", "none.txt"));
+  EXPECT_THAT(Tree(data),
+              ElementsAre("2024_Week_02/", "2024_Week_02/2024-01-10/", day + "BIORAD3/",
+                          day + "BIORAD3/Bio-Rad then BIORAD3.csv", day + "CDE2/", day + "CDE2/run_CDE25_x.txt",
+                          day + "HGCV1/", day + "HGCV1/HGCV1_TENCOR2.dat", day + "SRP/", day + "SRP/plain.txt",
+                          day + "TENCOR2/", day + "TENCOR2/HGCV1_TENCOR2.dat", "none.txt"));
   EXPECT_EQ(ReadFile(data / (day + "HGCV1/HGCV1_TENCOR2.dat")), "already there");
   EXPECT_EQ(ReadFile(data / (day + "TENCOR2/HGCV1_TENCOR2.dat")), "sorted");
 }

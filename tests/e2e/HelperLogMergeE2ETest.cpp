@@ -38,9 +38,10 @@ TEST(LogMergeTest, HourlyLogsOfOneKeyBecomeDailyLogsAndTheirSourcesMoveAside) {
   const RunResult result = RunProgram({logs.string(), "L", "s"}, OnTheDay(kToday));
   EXPECT_THAT(TaskLines(result), ElementsAre());
   EXPECT_THAT(Tree(logs), UnorderedElementsAre("2024-01-04_Line3.log", "2024-01-05_Line3.log", "2024-01-06_Line3.log",
-                                      "2024-01-07_Line3.log", "2024010507_Line3_b.log", "2024010509_Line4.log",
-                                      "2024030110_Line3.log", "20240107_x.log", "_ Merged/", "_ Merged/2024010507_Line3.log",
-                                      "_ Merged/2024010508_Line3.log", "_ Merged/2024010600_Line9.log", "notes.txt"));
+                                               "2024-01-07_Line3.log", "2024010507_Line3_b.log", "2024010509_Line4.log",
+                                               "2024030110_Line3.log", "20240107_x.log", "_ Merged/",
+                                               "_ Merged/2024010507_Line3.log", "_ Merged/2024010508_Line3.log",
+                                               "_ Merged/2024010600_Line9.log", "notes.txt"));
   EXPECT_EQ(ReadFile(logs / "2024-01-05_Line3.log"), "a1\r\nA2\r\nb1\r\n");
   EXPECT_EQ(ReadFile(logs / "2024-01-06_Line3.log"), "");
   EXPECT_EQ(ReadFile(logs / "2024-01-04_Line3.log"), "merged before");
@@ -62,8 +63,10 @@ TEST(LogMergeTest, ANameThatDoesNotFitStopsTheTaskBeforeAnythingChanges) {
     const char* bad;
     const char* message;
   } cases[] = {
-      {"2024.log", "does not fit"},          {"20240105.log", "does not fit"},
-      {"2024010507.log", "does not fit"},    {"202401050_Line3.log", "does not fit"},
+      {"2024.log", "does not fit"},
+      {"20240105.log", "does not fit"},
+      {"2024010507.log", "does not fit"},
+      {"202401050_Line3.log", "does not fit"},
       {"20240105xx_Line3.log", "does not fit"},
   };
   for (const auto& c : cases) {

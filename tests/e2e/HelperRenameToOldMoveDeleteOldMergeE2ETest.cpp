@@ -5,8 +5,8 @@
 #include <filesystem>
 
 #include "e2e/TaskOutput.hpp"
-#include "support/ProgramRun.hpp"
 #include "support/Immutable.hpp"
+#include "support/ProgramRun.hpp"
 
 namespace Vorlinde::Testing {
 namespace {
@@ -24,8 +24,8 @@ TEST(MoveToShorterSiblingTest, AReplacedFileGoesOldAndIsDeletedOnceItsReplacemen
   WriteFile(root / "Reports" / "c.txt", "untouched");
   const RunResult result = RunProgram({(root / "Reports_").string(), "R", "s"});
   EXPECT_THAT(TaskLines(result), ElementsAre("info: <2> to move", "info: <1> to delete"));
-  EXPECT_THAT(Tree(root.Path()), ElementsAre("Reports/", "Reports/a.txt", "Reports/b", "Reports/c.txt", "Reports_/",
-                                             "Reports_/sub/"));
+  EXPECT_THAT(Tree(root.Path()),
+              ElementsAre("Reports/", "Reports/a.txt", "Reports/b", "Reports/c.txt", "Reports_/", "Reports_/sub/"));
   EXPECT_EQ(ReadFile(root / "Reports" / "a.txt"), "new a");
   EXPECT_EQ(ReadFile(root / "Reports" / "c.txt"), "untouched");
 }

@@ -54,8 +54,8 @@ TEST_F(ListingTest, KeyCPutsTheTopLevelFilesOnTheClipboardWithoutAFinalLineBreak
 TEST_F(ListingTest, KeyDListsAllLevelsBreadthFirstFoldersThenFiles) {
   RunProgram({Top().string(), "D", "s"}, WithClipboard("b", Tools().string()));
   const std::string t = Top().string();
-  EXPECT_EQ(ReadFile(Clipboard()), t + "/x\r\n" + t + "/y\r\n" + t + "/y/deep\r\n" + t + "/f\r\n" + t + "/x/g.txt\r\n" +
-                                       t + "/y/deep/h");
+  EXPECT_EQ(ReadFile(Clipboard()),
+            t + "/x\r\n" + t + "/y\r\n" + t + "/y/deep\r\n" + t + "/f\r\n" + t + "/x/g.txt\r\n" + t + "/y/deep/h");
 }
 
 TEST_F(ListingTest, NoClipboardToolOrAFailingOneIsAnErrorAndNeverReportedAsStored) {
@@ -73,8 +73,9 @@ TEST_F(ListingTest, NoClipboardToolOrAFailingOneIsAnErrorAndNeverReportedAsStore
 TEST_F(ListingTest, KeyAAsksAgainUntilTheAnswerIsUsableAndWritesBothIntoTheParent) {
   WriteFile(Root.Path() / "Both.txt", "an older listing that is replaced");
   const RunResult result = RunProgram({Top().string() + "/", "A", "s"}, WithInput("qB"));
-  EXPECT_THAT(TaskLines(result), ElementsAre(kPrompt, "info: ", kPrompt, "info: ", MatchesRegex("info: .* TotalSeconds"),
-                                             "info: Data written", "info: Press any key to close"));
+  EXPECT_THAT(TaskLines(result),
+              ElementsAre(kPrompt, "info: ", kPrompt, "info: ", MatchesRegex("info: .* TotalSeconds"),
+                          "info: Data written", "info: Press any key to close"));
   const std::string t = Top().string();
   EXPECT_EQ(ReadFile(Root.Path() / "Both.txt"), t + "/x\r\n" + t + "/y\r\n" + t + "/f\r\n");
 }
@@ -145,10 +146,9 @@ TEST(LowercaseTest, RenamesFileNamesOnlyAndNeverOntoAnExistingFile) {
   EXPECT_EQ(ReadFile(folder / "readme.md"), "upper");
   EXPECT_EQ(ReadFile(folder / "KEEP.md"), "keep upper");
   EXPECT_EQ(ReadFile(folder / "keep.md"), "keep lower");
-  EXPECT_THAT(TaskLines(result),
-              ElementsAre("warn: <" + (folder / "KEEP.md").string() + "> keeps its name: <" + (folder / "keep.md").string() +
-                              "> already exists",
-                          "info: 2(s) renamed"));
+  EXPECT_THAT(TaskLines(result), ElementsAre("warn: <" + (folder / "KEEP.md").string() + "> keeps its name: <" +
+                                                 (folder / "keep.md").string() + "> already exists",
+                                             "info: 2(s) renamed"));
 }
 
 // File names are bytes: one written in Latin-1 is no UTF-8 text and keeps every byte.
@@ -161,9 +161,10 @@ TEST(LowercaseTest, ANameThatIsNotUtf8KeepsItsBytes) {
   WriteFile(folder / lower, "lower");
   const RunResult result = RunProgram({folder.string(), "I", "s"});
   EXPECT_THAT(Tree(folder), ElementsAre(upper, lower));
-  EXPECT_THAT(TaskLines(result), ElementsAre("warn: <" + (folder / upper).string() + "> keeps its name: it is not UTF-8 text",
-                                             "warn: <" + (folder / lower).string() + "> keeps its name: it is not UTF-8 text",
-                                             "info: 0(s) renamed"));
+  EXPECT_THAT(TaskLines(result),
+              ElementsAre("warn: <" + (folder / upper).string() + "> keeps its name: it is not UTF-8 text",
+                          "warn: <" + (folder / lower).string() + "> keeps its name: it is not UTF-8 text",
+                          "info: 0(s) renamed"));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include <gmock/gmock.h>
-#include <sys/stat.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
@@ -89,7 +89,8 @@ TEST(TickFoldersTest, ANumberThatIsNoTickCountEndsTheTaskBeforeTheCleanUp) {
     fs::create_directories(root / "ticks" / name);
     fs::create_directories(root / "ticks" / "empty");
     const RunResult result = RunProgram({(root / "ticks").string(), "T", "s"});
-    EXPECT_THAT(result.Output, HasSubstr("fail: The folder name '" + std::string(name) + "' is out of the range")) << name;
+    EXPECT_THAT(result.Output, HasSubstr("fail: The folder name '" + std::string(name) + "' is out of the range"))
+        << name;
     EXPECT_TRUE(fs::exists(root / "ticks" / "empty")) << name;
   }
 }

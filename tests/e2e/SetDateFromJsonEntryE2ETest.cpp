@@ -34,7 +34,8 @@ TEST(SetDateFromJsonEntryE2ETest, PackagesGetTheirVersionsTime) {
   Document(src / "left-pad", "left-pad", ReadFile(kNpm / "time-left-pad.json"));
   fs::copy_file(kNpm / "left-pad-1.3.0.tgz", src / "left-pad/left-pad-1.3.0.tgz");
   Touch(src / "left-pad/left-pad-1.3.0.tgz", "2001-01-01 00:00:00");
-  Document(src / "node", "node", R"({"18.0.0-beta.1": "2022-04-19T10:00:00.000Z", "17.9.0": "2022-04-07T10:00:00.000Z"})");
+  Document(src / "node", "node",
+           R"({"18.0.0-beta.1": "2022-04-19T10:00:00.000Z", "17.9.0": "2022-04-07T10:00:00.000Z"})");
   Package(src / "node/node-17.9.0.tgz");
   Package(src / "node/node-18.0.0-beta.1.tgz");
   Document(src / "odd", "odd", R"({"1.0.0": "2020-05-05T05:05:05Z"})");

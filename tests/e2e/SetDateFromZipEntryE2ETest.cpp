@@ -26,7 +26,8 @@ TEST(SetDateFromZipEntryE2ETest, ManifestTimesAndUnreadableArchives) {
   fs::create_directories(src / "nuget/deeper");
   fs::create_directories(src / "vs");
   fs::copy_file(kArchives / "Newtonsoft.Json.6.0.4.nupkg", src / "nuget/deeper/Newtonsoft.Json.6.0.4.nupkg");
-  for (const char* name : {"Newtonsoft.Json.nuspec", "other.nuspec", "icon", "icon.png", "readme"}) Old(src / "nuget/deeper" / name);
+  for (const char* name : {"Newtonsoft.Json.nuspec", "other.nuspec", "icon", "icon.png", "readme"})
+    Old(src / "nuget/deeper" / name);
   fs::copy_file(kArchives / "ultiboapitool-1.0.3.vsix", src / "vs/ultiboapitool-1.0.3.vsix");
   Old(src / "vs/extension.vsixmanifest");
   Old(src / "vs/icon");
@@ -34,7 +35,9 @@ TEST(SetDateFromZipEntryE2ETest, ManifestTimesAndUnreadableArchives) {
   WriteFile(src / "bad/taken.nupkg", "not a zip either\n");
   WriteFile(src / "bad/taken.nupkg.err", "an earlier one");
   Old(src / "nokey/readme");
-  ASSERT_EQ(Shell("cd " + Quoted(src / "nokey") + " && zip -q plain.nupkg readme && touch -d 2001-01-01 plain.nupkg").ExitCode, 0);
+  ASSERT_EQ(Shell("cd " + Quoted(src / "nokey") + " && zip -q plain.nupkg readme && touch -d 2001-01-01 plain.nupkg")
+                .ExitCode,
+            0);
 
   const RunResult result = RunProgram({src.string(), "S", "s"});
   EXPECT_EQ(result.ExitCode, 0) << result.Output << result.Errors;

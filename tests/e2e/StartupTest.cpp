@@ -32,7 +32,10 @@ TEST(StartupTest, EmptyCompanyGivesAnEmptyCriticalLine) {
 }
 
 TEST(StartupTest, AMissingSettingStopsStartUpWithItsName) {
-  const struct { std::vector<std::string> unset; const char* message; } cases[] = {
+  const struct {
+    std::vector<std::string> unset;
+    const char* message;
+  } cases[] = {
       {{"WorkingDirectoryName"}, "Unhandled error. null-reference: WorkingDirectoryName\n"},
       {{"PersonCharacters", "WorkingDirectoryName"}, "Unhandled error. null-reference: PersonCharacters\n"},
       {{"ExcludeSchemes__0", "ExcludeSchemes__1"}, "Unhandled error. null-reference: ExcludeSchemes\n"},
@@ -93,8 +96,8 @@ TEST(StartupTest, ASecretsFolderWithoutCompanyIsNamed) {
   TempDir temp;
   const fs::path folder = temp / "config" / "UserSecrets" / Program::kUserSecretsId;
   WriteFile(folder / "secrets.json", R"({"DefaultNoteType": "x"})");
-  const auto result = RunProgram({"s"}, {.Environment = {{"XDG_CONFIG_HOME", (temp / "config").string()}},
-                                         .Unset = {"Company"}});
+  const auto result =
+      RunProgram({"s"}, {.Environment = {{"XDG_CONFIG_HOME", (temp / "config").string()}}, .Unset = {"Company"}});
   EXPECT_EQ(result.ExitCode, 1);
   EXPECT_EQ(result.Errors, "Unhandled error. not-supported: " + folder.string() + "\n");
 }
@@ -113,7 +116,10 @@ TEST(StartupTest, AMalformedSettingsFileIsNamedWithThePosition) {
 // program's readers) stops start-up with an error of the program naming the file, never a crash.
 TEST(StartupTest, SettingsTheReaderRefusesAreNamedNeverACrash) {
   const std::string deep = std::string(40'000, '[') + std::string(40'000, ']');
-  const struct { const char* file; std::string content; } cases[] = {
+  const struct {
+    const char* file;
+    std::string content;
+  } cases[] = {
       {"appsettings.json", R"({"Company": 1E400})"},
       {"appsettings.json", "{\"Company\": " + deep + "}"},
       {"secrets.json", "{\"Company\": " + deep + "}"},
@@ -124,8 +130,8 @@ TEST(StartupTest, SettingsTheReaderRefusesAreNamedNeverACrash) {
     const fs::path file = c.file == std::string("secrets.json") ? secrets : temp / "cwd" / c.file;
     WriteFile(file, c.content);
     fs::create_directories(temp / "cwd");
-    const auto result = RunProgram({"s"}, {.Environment = {{"XDG_CONFIG_HOME", (temp / "config").string()}},
-                                           .WorkingDirectory = temp / "cwd"});
+    const auto result = RunProgram(
+        {"s"}, {.Environment = {{"XDG_CONFIG_HOME", (temp / "config").string()}}, .WorkingDirectory = temp / "cwd"});
     EXPECT_EQ(result.ExitCode, 1) << c.file;
     EXPECT_EQ(result.Errors.rfind("Unhandled error. plain: The settings file '", 0), 0u) << result.Errors;
     EXPECT_NE(result.Errors.find(c.file), std::string::npos) << result.Errors;
@@ -138,8 +144,8 @@ TEST(StartupTest, ASettingsFileThatIsAFolderIsNamed) {
   fs::create_directories(temp / "cwd" / "appsettings.json");
   const auto result = RunProgram({"s"}, {.WorkingDirectory = temp / "cwd"});
   EXPECT_EQ(result.ExitCode, 1);
-  EXPECT_EQ(result.Errors.rfind("Unhandled error. input-output: Could not read the settings file 'appsettings.json'", 0),
-            0u)
+  EXPECT_EQ(
+      result.Errors.rfind("Unhandled error. input-output: Could not read the settings file 'appsettings.json'", 0), 0u)
       << result.Errors;
 }
 

@@ -52,10 +52,10 @@ TEST(ZipFilesByDateE2ETest, PacksDatedFilesByWeekAndLeavesTheRest) {
 
   EXPECT_TRUE(fs::is_symlink(src / "b/s-20240106.lnk"));
   fs::remove(src / "b/s-20240106.lnk");
-  EXPECT_EQ(Tree(src), (Names{"a/", "a/2024_Week_01.zip", "a/b-638400000000000000.log", "a/c-summary-20240105.txt",
-                              "b/", "b/123456789012345678", "b/2018_Week_10.zip", "b/2019_Week_10.zip",
-                              "b/2024_Week_01.zip", "b/2024_Week_01_101.zip", "b/undated.txt",
-                              "b/wrong-20230101.txt", "c/", "c/2023_Week_09.zip"}));
+  EXPECT_EQ(Tree(src),
+            (Names{"a/", "a/2024_Week_01.zip", "a/b-638400000000000000.log", "a/c-summary-20240105.txt", "b/",
+                   "b/123456789012345678", "b/2018_Week_10.zip", "b/2019_Week_10.zip", "b/2024_Week_01.zip",
+                   "b/2024_Week_01_101.zip", "b/undated.txt", "b/wrong-20230101.txt", "c/", "c/2023_Week_09.zip"}));
   EXPECT_EQ(ZipEntryNames(src / "a/2024_Week_01.zip"), (Names{"a-report-20240105.txt"}));
   EXPECT_EQ(ZipEntryNames(src / "b/2024_Week_01_101.zip"), (Names{"n-20240105.txt", "Report-240106.ZIP"}));
   for (const char* archive : {"a/2024_Week_01.zip", "b/2024_Week_01_101.zip", "c/2023_Week_09.zip"}) {
@@ -85,7 +85,8 @@ TEST(ZipFilesByDateE2ETest, ArchivesGoIntoZipPathWhichIsKeptWhileItIsEmpty) {
 
   const RunResult result = RunZ(src);
   EXPECT_EQ(result.ExitCode, 0) << result.Output << result.Errors;
-  EXPECT_EQ(Tree(src), (Names{"ZipPath/", "ZipPath/2024_Week_01.zip", "ZipPath/2024_Week_06.zip", "b/", "b/undated.txt"}));
+  EXPECT_EQ(Tree(src),
+            (Names{"ZipPath/", "ZipPath/2024_Week_01.zip", "ZipPath/2024_Week_06.zip", "b/", "b/undated.txt"}));
   EXPECT_EQ(ZipEntryNames(src / "ZipPath/2024_Week_06.zip"), (Names{"two-2024-02-07.txt"}));
   EXPECT_EQ(LastWrite(src / "ZipPath/2024_Week_06.zip"), "2024-02-04 00:00:00");
   EXPECT_NE(LastWrite(src), "2020-01-01 00:00:00");
@@ -105,7 +106,7 @@ TEST(ZipFilesByDateE2ETest, AFolderWithoutSubFoldersUsesTheZipPathBesideIt) {
 TEST(ZipFilesByDateE2ETest, TheCurrentWeekStays) {
   TempDir dir;
   const fs::path src = dir / "src";
-  Dated(src / "now-20990609.txt", "2099-06-09 10:00:00");   // Tuesday of the faked week
+  Dated(src / "now-20990609.txt", "2099-06-09 10:00:00");  // Tuesday of the faked week
   Dated(src / "old-20990501.txt", "2099-05-01 10:00:00");
 
   const RunResult result = RunZ(src, "2099-06-10 12:00:00");

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "settings/AppSettings.hpp"
 #include "notes/NoteCollection.hpp"
 #include "platform/LocalTime.hpp"
+#include "settings/AppSettings.hpp"
 
 namespace Vorlinde::Testing {
 

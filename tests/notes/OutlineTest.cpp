@@ -11,9 +11,9 @@ namespace Vorlinde::Helpers::HelperMarkdown {
 namespace {
 
 using Testing::CapturedLog;
+using ::testing::ElementsAre;
 using Testing::TempDir;
 using Testing::WriteFile;
-using ::testing::ElementsAre;
 
 std::vector<Outline> Outlines(const TempDir& dir, const std::string& startAt, CapturedLog& log) {
   const Input input = GetInput({dir.Path().string(), "-s", (dir / startAt).string()});
@@ -35,8 +35,9 @@ TEST(OutlineTest, HeadingsAndLinksWithTheLinkedNotesOneTabDeeper) {
   ASSERT_EQ(outlines.size(), 3u);
   EXPECT_EQ(outlines[0].MarkdownFile.FileName, "child.md");
   EXPECT_EQ(outlines[1].MarkdownFile.FileName, "top.md");
-  EXPECT_THAT(outlines[1].Lines, ElementsAre("## Part", "- [Child](child.md)", "\t## Section",
-                                             "\t[Grand](../grand.md#part)", "\t\t### Deep", "???[Nowhere](missing.md)"));
+  EXPECT_THAT(outlines[1].Lines,
+              ElementsAre("## Part", "- [Child](child.md)", "\t## Section", "\t[Grand](../grand.md#part)",
+                          "\t\t### Deep", "???[Nowhere](missing.md)"));
   EXPECT_EQ(outlines[2].MarkdownFile.FileName, "same.md");
   EXPECT_THAT(log.Lines(), ElementsAre("info: Didn't find [Nowhere](missing.md) in <top>"));
 
@@ -46,7 +47,8 @@ TEST(OutlineTest, HeadingsAndLinksWithTheLinkedNotesOneTabDeeper) {
             "## Part\r\n- [Child](child.md)\r\n\t## Section\r\n\t[Grand](../grand.md#part)\r\n\t\t### Deep\r\n"
             "???[Nowhere](missing.md)\r\n");
   // At the top the title is the file name, so the heading "# Child" is no repeat of it.
-  EXPECT_EQ(Testing::ReadFile(dir / "out/child.md"), "# Child\r\n## Section\r\n[Grand](../grand.md#part)\r\n\t### Deep\r\n");
+  EXPECT_EQ(Testing::ReadFile(dir / "out/child.md"),
+            "# Child\r\n## Section\r\n[Grand](../grand.md#part)\r\n\t### Deep\r\n");
 }
 
 TEST(OutlineTest, ALongChainStopsBelowFifteenLevelsWithOneErrorLine) {

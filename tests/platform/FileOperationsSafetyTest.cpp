@@ -455,7 +455,8 @@ TEST(InjectedFailureTest, AnArchiveThatCannotBeFlushedNeverTakesItsName) {
 TEST(InjectedFailureTest, AMoveAcrossFileSystemsLeavesNoPartOfTheFileAtTheTarget) {
   TempDir temp;
   char other[] = "/dev/shm/vorlinde-move-XXXXXX";
-  struct stat here {}, there {};
+  struct stat here {
+  }, there{};
   if (mkdtemp(other) == nullptr) GTEST_SKIP() << "no second file system at /dev/shm";
   const fs::path target = other;
   if (stat(temp.Path().c_str(), &here) != 0 || stat(other, &there) != 0 || here.st_dev == there.st_dev) {
@@ -479,7 +480,8 @@ TEST(InjectedFailureTest, AMoveAcrossFileSystemsLeavesNoPartOfTheFileAtTheTarget
   Move(temp / "a.bin", target / "a.bin");
   EXPECT_EQ(ReadFile(target / "a.bin"), content);
   EXPECT_EQ(LastWrite(target / "a.bin"), "2021-02-03 04:05:06");
-  EXPECT_EQ(fs::status(target / "a.bin").permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(fs::status(target / "a.bin").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_FALSE(fs::exists(temp / "a.bin"));
   fs::remove_all(target);
 }

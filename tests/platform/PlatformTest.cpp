@@ -27,7 +27,10 @@ year_month_day ParseDate(const char* text) {
 }
 
 TEST(WeekKeyTest, SundayFirstWeeks) {
-  const struct { const char* date; const char* key; } cases[] = {
+  const struct {
+    const char* date;
+    const char* key;
+  } cases[] = {
       {"2019-03-08", "2019_Week_10"}, {"2019-12-29", "2019_Week_53"}, {"2020-01-01", "2020_Week_01"},
       {"2023-12-31", "2023_Week_53"}, {"2022-01-01", "2022_Week_01"}, {"2022-01-02", "2022_Week_02"},
       {"2017-01-01", "2017_Week_01"}, {"2017-01-07", "2017_Week_01"}, {"2017-01-08", "2017_Week_02"},
@@ -44,7 +47,11 @@ class LocalTimeTest : public ::testing::Test {
 };
 
 TEST_F(LocalTimeTest, TicksCountTheLocalWallClock) {
-  const struct { const char* zone; std::int64_t unixSeconds; std::int64_t ticks; } cases[] = {
+  const struct {
+    const char* zone;
+    std::int64_t unixSeconds;
+    std::int64_t ticks;
+  } cases[] = {
       {"UTC", 0, 621355968000000000},
       {"UTC", 1'600'000'000, 637355968000000000},
       {"Europe/Berlin", 0, 621355968000000000 + 3600LL * 10'000'000},  // winter: one hour ahead
@@ -87,12 +94,26 @@ TEST_F(LocalTimeTest, FromLocalAndToLocalAgree) {
 }
 
 TEST(WildcardTest, StarAndQuestionMarkWithoutRegardToCase) {
-  const struct { const char* pattern; const char* name; bool match; } cases[] = {
-      {"*", "anything", true},        {"*.*", "noextension", true},   {"*.log", "a.log", true},
-      {"*.log", "A.LOG", true},       {"*.log", "a.log.1", false},    {"*.log.*", "x.log.1", true},
-      {"*.log.*", "brand.logo.png", false}, {"?.txt", "a.txt", true}, {"?.txt", "ab.txt", false},
-      {"a*b*c", "aXXbYYc", true},     {"a*b*c", "aXXbYY", false},     {"*.MD", "Ärger.md", true},
-      {"ÄRGER.md", "ärger.MD", true}, {"", "", true},                 {"", "a", false},
+  const struct {
+    const char* pattern;
+    const char* name;
+    bool match;
+  } cases[] = {
+      {"*", "anything", true},
+      {"*.*", "noextension", true},
+      {"*.log", "a.log", true},
+      {"*.log", "A.LOG", true},
+      {"*.log", "a.log.1", false},
+      {"*.log.*", "x.log.1", true},
+      {"*.log.*", "brand.logo.png", false},
+      {"?.txt", "a.txt", true},
+      {"?.txt", "ab.txt", false},
+      {"a*b*c", "aXXbYYc", true},
+      {"a*b*c", "aXXbYY", false},
+      {"*.MD", "Ärger.md", true},
+      {"ÄRGER.md", "ärger.MD", true},
+      {"", "", true},
+      {"", "a", false},
   };
   for (const auto& c : cases) EXPECT_EQ(WildcardMatch(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
 }
@@ -105,7 +126,10 @@ TEST(NameOrderTest, UpperCasedThenOrdinal) {
 }
 
 TEST(LineSplitTest, EveryLineBreakForm) {
-  const struct { const char* text; std::vector<std::string> lines; } cases[] = {
+  const struct {
+    const char* text;
+    std::vector<std::string> lines;
+  } cases[] = {
       {"", {}},
       {"one", {"one"}},
       {"one\r\ntwo\r\n", {"one", "two"}},
@@ -122,10 +146,17 @@ TEST(LineSplitTest, EveryLineBreakForm) {
 
 TEST(TextDecodingTest, ByteOrderMarks) {
   using namespace std::string_literals;
-  const struct { std::string bytes; std::string text; bool valid; TextEncoding encoding; } cases[] = {
+  const struct {
+    std::string bytes;
+    std::string text;
+    bool valid;
+    TextEncoding encoding;
+  } cases[] = {
       {"plain", "plain", true, TextEncoding::Utf8},
       {"\xEF\xBB\xBFmark", "mark", true, TextEncoding::Utf8WithMark},
-      {"\xFF\xFE" "a\0\xE4\0"s, "a\xC3\xA4", true, TextEncoding::Utf16LittleEndian},
+      {"\xFF\xFE"
+       "a\0\xE4\0"s,
+       "a\xC3\xA4", true, TextEncoding::Utf16LittleEndian},
       {"\xFE\xFF\0a\xD8\x3D\xDE\x00"s, "a\xF0\x9F\x98\x80", true, TextEncoding::Utf16BigEndian},
       {"\xFF\xFE\0\0a\0\0\0"s, "a", true, TextEncoding::Utf32LittleEndian},
       {"\0\0\xFE\xFF\0\0\0a"s, "a", true, TextEncoding::Utf32BigEndian},
@@ -141,7 +172,11 @@ TEST(TextDecodingTest, ByteOrderMarks) {
 }
 
 TEST(MessageTemplateTest, HolesFilledInOrder) {
-  const struct { const char* tmpl; std::vector<std::string> values; const char* text; } cases[] = {
+  const struct {
+    const char* tmpl;
+    std::vector<std::string> values;
+    const char* text;
+  } cases[] = {
       {"<{checkDirectory}> doesn't exist!", {"/x"}, "</x> doesn't exist!"},
       {"{Message}{NewLine}{StackTrace}", {"m", "\n", "at"}, "m\nat"},
       {"Directory name must start with {<rootDirectory>}", {"/r"}, "Directory name must start with /r"},
@@ -154,9 +189,13 @@ TEST(MessageTemplateTest, HolesFilledInOrder) {
 
 // A value can never start a line of its own: a folder named "x\nfail: spoofed" stays on its line.
 TEST(MessageTemplateTest, ValuesShowTheirControlCharactersEscaped) {
-  const struct { const char* text; const char* shown; } cases[] = {
-      {"x\nfail: spoofed", "x\\nfail: spoofed"}, {"a\r\tb", "a\\r\\tb"}, {"\x1B[2J\x7F", "\\u001B[2J\\u007F"},
-      {"c1 \xC2\x9B end", "c1 \\u009B end"},   {"caf\xC3\xA9 \\n", "caf\xC3\xA9 \\n"},
+  const struct {
+    const char* text;
+    const char* shown;
+  } cases[] = {
+      {"x\nfail: spoofed", "x\\nfail: spoofed"}, {"a\r\tb", "a\\r\\tb"},
+      {"\x1B[2J\x7F", "\\u001B[2J\\u007F"},      {"c1 \xC2\x9B end", "c1 \\u009B end"},
+      {"caf\xC3\xA9 \\n", "caf\xC3\xA9 \\n"},
   };
   for (const auto& c : cases) EXPECT_EQ(EscapeControlCharacters(c.text), c.shown) << c.text;
 
@@ -167,7 +206,10 @@ TEST(MessageTemplateTest, ValuesShowTheirControlCharactersEscaped) {
 }
 
 TEST(OptionPairsTest, SecondCharacterNamesTheOption) {
-  const struct { std::vector<std::string> args; std::map<char, std::string> options; } cases[] = {
+  const struct {
+    std::vector<std::string> args;
+    std::map<char, std::string> options;
+  } cases[] = {
       {{"folder"}, {}},
       {{"folder", "-d", "dest"}, {{'d', "dest"}}},
       {{"folder", "/d", "one", "xd", "two"}, {{'d', "two"}}},
@@ -200,8 +242,8 @@ TEST(ConfigurationTest, LaterSourcesWinAndKeysIgnoreCase) {
 // A leading "/" starts a path, so an absolute folder never swallows the setting after it.
 TEST(ConfigurationTest, CommandLineTakesOnlyKeyValueForms) {
   Configuration configuration;
-  configuration.AddCommandLine({"/abs/folder", "Company=X", "folder", "Z", "s", "-p", "value", "a=1", "--b=2",
-                                "/c=3", "--d", "4", "/e", "5", "=6", "--=7", "--", "8", "--last"});
+  configuration.AddCommandLine({"/abs/folder", "Company=X", "folder", "Z", "s", "-p", "value", "a=1", "--b=2", "/c=3",
+                                "--d", "4", "/e", "5", "=6", "--=7", "--", "8", "--last"});
   const SettingsMap& data = configuration.Sources().back().Data;
   EXPECT_EQ(data, (SettingsMap{{"Company", "X"}, {"a", "1"}, {"b", "2"}, {"d", "4"}}));
 }

@@ -1,9 +1,8 @@
-#include "platform/Process.hpp"
-
 #include <gtest/gtest.h>
 
 #include "platform/Error.hpp"
 #include "platform/IntegerText.hpp"
+#include "platform/Process.hpp"
 #include "platform/Retry.hpp"
 
 namespace Vorlinde::Platform {
@@ -82,9 +81,19 @@ TEST(IntegerTextTest, IntegerStyle) {
     const char* text;
     std::optional<std::int64_t> value;
   } cases[] = {
-      {"638400000000000000", 638400000000000000}, {" 7", 7}, {"07", 7}, {"+5 ", 5}, {"-12", -12},
-      {"-9223372036854775808", INT64_MIN}, {"9223372036854775808", std::nullopt}, {"", std::nullopt},
-      {"abc", std::nullopt}, {"1a", std::nullopt}, {"- 1", std::nullopt}, {"1 2", std::nullopt}, {"_1", std::nullopt},
+      {"638400000000000000", 638400000000000000},
+      {" 7", 7},
+      {"07", 7},
+      {"+5 ", 5},
+      {"-12", -12},
+      {"-9223372036854775808", INT64_MIN},
+      {"9223372036854775808", std::nullopt},
+      {"", std::nullopt},
+      {"abc", std::nullopt},
+      {"1a", std::nullopt},
+      {"- 1", std::nullopt},
+      {"1 2", std::nullopt},
+      {"_1", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(ParseInteger(c.text), c.value) << c.text;
 }

@@ -151,10 +151,19 @@ TEST(DateFormatTest, CustomPatterns) {
   time.Minute = 8;
   time.Second = 9;
   time.Nanosecond = 123'456'700;
-  const struct { const char* pattern; const char* text; } cases[] = {
-      {"yyyyMMdd", "20240105"}, {"yyyy-MM-dd", "2024-01-05"}, {"yyMMdd", "240105"},
-      {"yy-MM-dd", "24-01-05"}, {"d.M.yyyy H:mm:ss", "5.1.2024 7:08:09"}, {"HHmmss.fff", "070809.123"},
-      {"'Day' dd", "Day 05"}, {"\\d", "d"}, {"ddd", "05"},
+  const struct {
+    const char* pattern;
+    const char* text;
+  } cases[] = {
+      {"yyyyMMdd", "20240105"},
+      {"yyyy-MM-dd", "2024-01-05"},
+      {"yyMMdd", "240105"},
+      {"yy-MM-dd", "24-01-05"},
+      {"d.M.yyyy H:mm:ss", "5.1.2024 7:08:09"},
+      {"HHmmss.fff", "070809.123"},
+      {"'Day' dd", "Day 05"},
+      {"\\d", "d"},
+      {"ddd", "05"},
   };
   for (const auto& c : cases) EXPECT_EQ(FormatDateTime(time, c.pattern), c.text) << c.pattern;
 }

@@ -1,12 +1,12 @@
 // A logger whose lines a test can read back.
 #pragma once
 
+#include <spdlog/sinks/ostream_sink.h>
+
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <spdlog/sinks/ostream_sink.h>
 
 #include "platform/Logger.hpp"
 

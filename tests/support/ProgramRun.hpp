@@ -25,7 +25,7 @@ class TempDir {
 };
 
 struct RunOptions {
-  std::string Input = {};                              // sent to standard input, then it is closed
+  std::string Input = {};                               // sent to standard input, then it is closed
   std::map<std::string, std::string> Environment = {};  // added to or replacing the defaults
   std::vector<std::string> Unset = {};                  // default variables to leave out
   std::filesystem::path WorkingDirectory = {};          // default: a fresh empty folder
@@ -37,8 +37,8 @@ struct RunOptions {
 
 struct RunResult {
   int ExitCode = -1;
-  std::string Output;  // standard output
-  std::string Errors;  // standard error
+  std::string Output;                      // standard output
+  std::string Errors;                      // standard error
   std::vector<std::string> Lines() const;  // the output split into lines
 };
 

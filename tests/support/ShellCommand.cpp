@@ -20,7 +20,8 @@ CommandOutput Shell(const std::string& command) {
   FILE* pipe = popen((command + " 2>&1").c_str(), "r");
   if (pipe == nullptr) throw std::runtime_error("could not run " + command);
   std::array<char, 4096> buffer;
-  for (std::size_t got; (got = fread(buffer.data(), 1, buffer.size(), pipe)) > 0;) result.Output.append(buffer.data(), got);
+  for (std::size_t got; (got = fread(buffer.data(), 1, buffer.size(), pipe)) > 0;)
+    result.Output.append(buffer.data(), got);
   const int status = pclose(pipe);
   result.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return result;
@@ -60,7 +61,8 @@ std::string RunAsNobody(const std::function<void()>& step) {
   close(channel[1]);
   std::string message;
   std::array<char, 4096> buffer;
-  for (ssize_t got; (got = read(channel[0], buffer.data(), buffer.size())) > 0;) message.append(buffer.data(), static_cast<std::size_t>(got));
+  for (ssize_t got; (got = read(channel[0], buffer.data(), buffer.size())) > 0;)
+    message.append(buffer.data(), static_cast<std::size_t>(got));
   close(channel[0]);
   int status = 0;
   waitpid(child, &status, 0);

@@ -1,7 +1,4 @@
-#include "tools/HelperDeleteEmptyDirectories.hpp"
-
 #include <gtest/gtest.h>
-
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,8 +8,9 @@
 
 #include "platform/FileSystem.hpp"
 #include "support/CapturedLog.hpp"
-#include "support/ProgramRun.hpp"
 #include "support/Immutable.hpp"
+#include "support/ProgramRun.hpp"
+#include "tools/HelperDeleteEmptyDirectories.hpp"
 
 namespace Vorlinde::Helpers::HelperDeleteEmptyDirectories {
 namespace {
@@ -23,9 +21,7 @@ using Testing::TempDir;
 using Testing::Tree;
 using Testing::WriteFile;
 
-void Age(const fs::path& file, std::chrono::hours age) {
-  Platform::SetLastWriteTime(file, Platform::Now() - age);
-}
+void Age(const fs::path& file, std::chrono::hours age) { Platform::SetLastWriteTime(file, Platform::Now() - age); }
 
 void RemoveEmpty(CapturedLog& log, const fs::path& root) {
   DeleteOldLogFilesAndDeleteEmptyDirectories(log.Logger(), std::nullopt, std::nullopt, root);
@@ -101,10 +97,19 @@ TEST(EmptyFoldersTest, SymbolicLinksAreNeitherFollowedNorRemoved) {
 TEST(OldLogFilesTest, OnlyOldLogFilesGoAndTheFoldersTheyEmptied) {
   TempDir temp;
   const fs::path root = temp / "logs";
-  const struct { const char* name; int hours; bool deleted; } files[] = {
-      {"a.log", 85, true},          {"b.log", 80, false},         {"c.txt", 8760, false},
-      {"UPPER.LOG", 100, true},     {"app.log.2024-01-05", 90, true}, {"brand.logo.png", 200, false},
-      {"app.logging.json", 200, false}, {"sub/x.log.1", 90, true},
+  const struct {
+    const char* name;
+    int hours;
+    bool deleted;
+  } files[] = {
+      {"a.log", 85, true},
+      {"b.log", 80, false},
+      {"c.txt", 8760, false},
+      {"UPPER.LOG", 100, true},
+      {"app.log.2024-01-05", 90, true},
+      {"brand.logo.png", 200, false},
+      {"app.logging.json", 200, false},
+      {"sub/x.log.1", 90, true},
   };
   for (const auto& f : files) {
     WriteFile(root / f.name, "content");
@@ -164,8 +169,8 @@ TEST(EverythingDeleteRecursiveTest, AFailedDeleteKeepsEveryFolderAboveTheFifthLe
   CapturedLog log;
   EverythingDeleteRecursive(log.Logger(), root);
   EXPECT_EQ(log.Lines().back(), "info: Error(s) occurred");
-  EXPECT_EQ(Tree(root), (std::vector<std::string>{"a/", "a/b/", "a/b/c/", "a/b/c/stuck.txt", "a/b2/",
-                                                   "a/b2/c/", "a/b2/c/d/", "z/", "z/b/", "z/b/c/", "z/b/c/d/"}));
+  EXPECT_EQ(Tree(root), (std::vector<std::string>{"a/", "a/b/", "a/b/c/", "a/b/c/stuck.txt", "a/b2/", "a/b2/c/",
+                                                  "a/b2/c/d/", "z/", "z/b/", "z/b/c/", "z/b/c/d/"}));
 }
 
 }  // namespace

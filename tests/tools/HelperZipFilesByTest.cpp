@@ -12,10 +12,10 @@
 
 #include "platform/Error.hpp"
 #include "platform/StopRequest.hpp"
+#include "support/Immutable.hpp"
 #include "support/ProgramRun.hpp"
 #include "support/ShellCommand.hpp"
 #include "support/ZipFixtures.hpp"
-#include "support/Immutable.hpp"
 #include "tools/HelperZipFilesBy.hpp"
 
 namespace Vorlinde::Helpers {
@@ -56,7 +56,8 @@ TEST_F(ZipTaskTest, WeeklyAFileThatCannotBeReadLeavesTheWholeGroupInPlace) {
   fs::permissions(src / "b-20240105.txt", fs::perms::none);
   GiveToNobody(Dir_.Path());
 
-  const std::string failure = RunAsNobody([&] { HelperZipFilesBy::ZipFilesByDate(Log(), src, SearchDepth::TopOnly, ""); });
+  const std::string failure =
+      RunAsNobody([&] { HelperZipFilesBy::ZipFilesByDate(Log(), src, SearchDepth::TopOnly, ""); });
   EXPECT_NE(failure.find("b-20240105.txt"), std::string::npos) << failure;
   EXPECT_EQ(Tree(src), (Names{"a-20240105.txt", "b-20240105.txt", "c-20240105.txt"}));
 }
@@ -227,8 +228,11 @@ TEST_F(ZipTaskTest, EntryDatesMissingFolderSameTimeAndTheLastArchiveDecides) {
 
   const fs::path pkg = Dir_ / "pkg";
   Dated(pkg / "early.nuspec", "2020-01-01 10:00:00");
-  ASSERT_EQ(Shell("cd " + Quoted(pkg) + " && zip -q a.nupkg early.nuspec && touch -d '2021-06-01 10:00:00' late.nuspec"
-                  " && zip -q b.nupkg late.nuspec && rm early.nuspec late.nuspec").ExitCode, 0);
+  ASSERT_EQ(Shell("cd " + Quoted(pkg) +
+                  " && zip -q a.nupkg early.nuspec && touch -d '2021-06-01 10:00:00' late.nuspec"
+                  " && zip -q b.nupkg late.nuspec && rm early.nuspec late.nuspec")
+                .ExitCode,
+            0);
   Dated(pkg / "x.nuspec", "2000-01-01 00:00:00");
   Dated(pkg / "readme", "2000-01-01 00:00:00");
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/Error.hpp"
-#include "tools/PackageJson.hpp"
 #include "support/ScopedTimeZone.hpp"
+#include "tools/PackageJson.hpp"
 
 namespace Vorlinde::Models {
 namespace {
@@ -16,7 +16,8 @@ using namespace std::chrono;
 
 Platform::Timestamp Utc(sys_days day, int hour, int minute, int second, int milliseconds = 0) {
   return Platform::Timestamp{
-      (day + hours{hour} + minutes{minute} + seconds{second} + std::chrono::milliseconds{milliseconds}).time_since_epoch()};
+      (day + hours{hour} + minutes{minute} + seconds{second} + std::chrono::milliseconds{milliseconds})
+          .time_since_epoch()};
 }
 
 TEST(PackageJsonTest, ReadsTheFourMembersAndSkipsTheRest) {
@@ -25,7 +26,8 @@ TEST(PackageJsonTest, ReadsTheFourMembersAndSkipsTheRest) {
     "name": "lodash",
     "time": {"created": "2012-04-23T16:37:12.000Z", "4.17.21": "2021-02-20T15:42:16.891Z"},
     "maintainers": [{"name": 1}], "extra": null, "flag": true
-  })", "package.json");
+  })",
+                                                             "package.json");
   ASSERT_TRUE(package);
   EXPECT_EQ(package->Name, "lodash");
   EXPECT_EQ(package->Rev, "7-abc");
@@ -45,9 +47,9 @@ TEST(PackageJsonTest, NullAndMissingMembers) {
 
 TEST(PackageJsonTest, MalformedDocumentsNameTheFile) {
   const char* cases[] = {
-      R"({"name": "a",})",                   // trailing comma
-      "// comment\n{\"name\": \"a\"}",        // comment
-      R"({"name": 3})",                       // wrong types
+      R"({"name": "a",})",              // trailing comma
+      "// comment\n{\"name\": \"a\"}",  // comment
+      R"({"name": 3})",                 // wrong types
       R"({"_id": {"a": 1}})",
       R"({"time": ["2021-02-20T15:42:16Z"]})",
       R"({"time": {"1.0.0": 5}})",
@@ -55,9 +57,9 @@ TEST(PackageJsonTest, MalformedDocumentsNameTheFile) {
       R"({"time": {"1.0.0": "yesterday"}})",
       R"([1, 2])",
       R"("text")",
-      R"({"name": "a")",                      // cut short
+      R"({"name": "a")",                                 // cut short
       R"({"time": {"1.0.0": "0000-01-01T00:00:00Z"}})",  // year 0 is no date
-      R"({"other": 1E400})",                  // beyond a double, even where skipped
+      R"({"other": 1E400})",                             // beyond a double, even where skipped
   };
   const std::string deep = "{\"other\": " + std::string(100'000, '[') + std::string(100'000, ']') + "}";
   std::vector<const char*> all(std::begin(cases), std::end(cases));
@@ -82,7 +84,12 @@ class PackageTimeTest : public ::testing::Test {
 
 // Berlin is an hour ahead of universal time in February.
 TEST_F(PackageTimeTest, TimesByZone) {
-  const struct { const char* text; Platform::Timestamp instant; bool universal; std::int64_t ticks; } cases[] = {
+  const struct {
+    const char* text;
+    Platform::Timestamp instant;
+    bool universal;
+    std::int64_t ticks;
+  } cases[] = {
       {"2021-02-20T15:42:16.891Z", Utc(2021y / February / 20, 15, 42, 16, 891), true, 637494325368910000},
       {"2021-02-20T15:42:16+02:00", Utc(2021y / February / 20, 13, 42, 16), false, 637494289360000000},
       {"2021-02-20T15:42:16", Utc(2021y / February / 20, 14, 42, 16), false, 637494325360000000},
@@ -97,8 +104,8 @@ TEST_F(PackageTimeTest, TimesByZone) {
     EXPECT_EQ(time->Ticks(), c.ticks) << c.text;
   }
   for (const char* bad : {"2021-02-30T00:00:00Z", "2021-02-20T25:00:00Z", "2021-02-20 15:42:16Z",
-                          "2021-02-20T15:42:16ZZ", "2021-2-20", "2021-02-20T15:42:16.Z", "",
-                          "2021-02-20T-1:00:00Z", "2021-02-20T15:-5:16", "-021-02-20", "2021-02-20T15:42:16+-1:00"}) {
+                          "2021-02-20T15:42:16ZZ", "2021-2-20", "2021-02-20T15:42:16.Z", "", "2021-02-20T-1:00:00Z",
+                          "2021-02-20T15:-5:16", "-021-02-20", "2021-02-20T15:42:16+-1:00"}) {
     EXPECT_FALSE(ParsePackageTime(bad)) << bad;
   }
 }
