@@ -9,7 +9,7 @@ packages=(
   libspdlog-dev libfmt-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   zip unzip python3 faketime e2fsprogs util-linux hugo mono-mcs
-  clang-14 libclang-rt-14-dev
+  clang-14 libclang-rt-14-dev clang-format
 )
 
 missing=()

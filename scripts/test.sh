@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Sets up a fresh machine, builds, and runs every test twice: as built for use, and under
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# Sets up a fresh machine, checks the layering and formatting rules, builds, and runs every test
+# twice: as built for use, and under AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
+bash scripts/check.sh
 jobs=$(nproc)
 for preset in release sanitize; do
   cmake --preset "$preset" >/dev/null
