@@ -14,6 +14,7 @@
 
 #include "platform/Error.hpp"
 #include "platform/Process.hpp"
+#include "platform/SystemCall.hpp"
 
 extern char** environ;
 
@@ -24,44 +25,17 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-class Descriptor {
- public:
-  Descriptor() = default;
-  explicit Descriptor(int fd) : Fd_(fd) {}
-  ~Descriptor() { Close(); }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  Descriptor(Descriptor&& other) noexcept : Fd_(other.Fd_) { other.Fd_ = -1; }
-  Descriptor& operator=(Descriptor&& other) noexcept {
-    if (this != &other) Reset(std::exchange(other.Fd_, -1));
-    return *this;
-  }
-  int get() const { return Fd_; }
-  bool IsOpen() const { return Fd_ >= 0; }
-  void Close() {
-    if (Fd_ >= 0) close(Fd_);
-    Fd_ = -1;
-  }
-  void Reset(int fd) {
-    Close();
-    Fd_ = fd;
-  }
-
- private:
-  int Fd_ = -1;
-};
-
 struct Pipe {
-  Descriptor Read;
-  Descriptor Write;
+  UniqueFd Read;
+  UniqueFd Write;
 };
 
 Pipe MakePipe(const std::string& program) {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) ThrowSystemError(errno, "Could not create a pipe for", program);
   Pipe made;
-  made.Read.Reset(fds[0]);
-  made.Write.Reset(fds[1]);
+  made.Read = UniqueFd(fds[0]);
+  made.Write = UniqueFd(fds[1]);
   return made;
 }
 
@@ -71,7 +45,7 @@ class SpawnActions {
   ~SpawnActions() { posix_spawn_file_actions_destroy(&Actions_); }
   SpawnActions(const SpawnActions&) = delete;
   SpawnActions& operator=(const SpawnActions&) = delete;
-  posix_spawn_file_actions_t* get() { return &Actions_; }
+  posix_spawn_file_actions_t* Get() { return &Actions_; }
 
  private:
   posix_spawn_file_actions_t Actions_;
@@ -94,7 +68,7 @@ class SpawnAttributes {
   ~SpawnAttributes() { posix_spawnattr_destroy(&Attributes_); }
   SpawnAttributes(const SpawnAttributes&) = delete;
   SpawnAttributes& operator=(const SpawnAttributes&) = delete;
-  posix_spawnattr_t* get() { return &Attributes_; }
+  posix_spawnattr_t* Get() { return &Attributes_; }
 
  private:
   posix_spawnattr_t Attributes_;
@@ -140,16 +114,16 @@ int DecodeStatus(int status) {
 // `output` and `error` are the write ends of the pipes the child's streams go to (-1: none).
 pid_t Spawn(const ProcessStartInfo& startInfo, const fs::path& program, int input, int output, int error) {
   SpawnActions actions;
-  posix_spawn_file_actions_adddup2(actions.get(), input, STDIN_FILENO);
+  posix_spawn_file_actions_adddup2(actions.Get(), input, STDIN_FILENO);
   if (output >= 0) {
-    posix_spawn_file_actions_adddup2(actions.get(), output, STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(actions.get(), error >= 0 ? error : output, STDERR_FILENO);
+    posix_spawn_file_actions_adddup2(actions.Get(), output, STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(actions.Get(), error >= 0 ? error : output, STDERR_FILENO);
   } else if (!startInfo.InheritOutput) {
-    posix_spawn_file_actions_addopen(actions.get(), STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(actions.get(), STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(actions.Get(), STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(actions.Get(), STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   }
   if (!startInfo.WorkingDirectory.empty()) {
-    posix_spawn_file_actions_addchdir_np(actions.get(), startInfo.WorkingDirectory.c_str());
+    posix_spawn_file_actions_addchdir_np(actions.Get(), startInfo.WorkingDirectory.c_str());
   }
   SpawnAttributes attributes;
   std::vector<char*> argv;
@@ -157,7 +131,7 @@ pid_t Spawn(const ProcessStartInfo& startInfo, const fs::path& program, int inpu
   for (const std::string& argument : startInfo.Arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
   pid_t pid = 0;
-  const int failed = posix_spawn(&pid, program.c_str(), actions.get(), attributes.get(), argv.data(), environ);
+  const int failed = posix_spawn(&pid, program.c_str(), actions.Get(), attributes.Get(), argv.data(), environ);
   if (failed != 0) ThrowSystemError(failed, "Could not start", program);
   return pid;
 }
@@ -168,15 +142,15 @@ std::chrono::milliseconds Remaining(Clock::time_point deadline) {
 }
 
 struct ChildStream {
-  Descriptor& From;
+  UniqueFd& From;
   std::string& Into;
 };
 
 // Feeds the input and collects the streams until all are done or the deadline passes.
-void Exchange(const std::string& input, Descriptor& toChild, ChildStream (&streams)[2], Clock::time_point deadline) {
+void Exchange(const std::string& input, UniqueFd& toChild, ChildStream (&streams)[2], Clock::time_point deadline) {
   BrokenPipeHeld held;
   std::size_t written = 0;
-  if (input.empty()) toChild.Close();
+  if (input.empty()) toChild.Reset();
   char buffer[1 << 14];
   const auto anyOpen = [&] { return toChild.IsOpen() || streams[0].From.IsOpen() || streams[1].From.IsOpen(); };
   while (anyOpen()) {
@@ -185,11 +159,11 @@ void Exchange(const std::string& input, Descriptor& toChild, ChildStream (&strea
     pollfd watched[3];
     ChildStream* watchedStream[3] = {nullptr, nullptr, nullptr};
     nfds_t count = 0;
-    if (toChild.IsOpen()) watched[count++] = {toChild.get(), POLLOUT, 0};
+    if (toChild.IsOpen()) watched[count++] = {toChild.Get(), POLLOUT, 0};
     for (ChildStream& stream : streams) {
       if (!stream.From.IsOpen()) continue;
       watchedStream[count] = &stream;
-      watched[count++] = {stream.From.get(), POLLIN, 0};
+      watched[count++] = {stream.From.Get(), POLLIN, 0};
     }
     const int ready = poll(watched, count, static_cast<int>(std::min<long long>(left.count(), 1000)));
     if (ready < 0 && errno != EINTR) ThrowSystemError(errno, "Could not wait for", "the child process");
@@ -197,16 +171,16 @@ void Exchange(const std::string& input, Descriptor& toChild, ChildStream (&strea
     for (nfds_t i = 0; i < count; ++i) {
       if (watched[i].revents == 0) continue;
       if (watchedStream[i] == nullptr) {
-        const ssize_t put = write(toChild.get(), input.data() + written, input.size() - written);
+        const ssize_t put = SystemCall::Write(toChild.Get(), input.data() + written, input.size() - written);
         if (put > 0) written += static_cast<std::size_t>(put);
-        if ((put < 0 && errno != EINTR && errno != EAGAIN) || written == input.size()) toChild.Close();
+        if ((put < 0 && errno != EAGAIN) || written == input.size()) toChild.Reset();
       } else {
         ChildStream& stream = *watchedStream[i];
-        const ssize_t got = read(stream.From.get(), buffer, sizeof buffer);
+        const ssize_t got = SystemCall::Read(stream.From.Get(), buffer, sizeof buffer);
         if (got > 0) {
           stream.Into.append(buffer, static_cast<std::size_t>(got));
-        } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
-          stream.From.Close();
+        } else if (got == 0 || errno != EAGAIN) {
+          stream.From.Reset();
         }
       }
     }
@@ -258,18 +232,18 @@ ProcessResult RunProcess(const ProcessStartInfo& startInfo, std::chrono::millise
   Pipe error;
   if (readsOutput) output = MakePipe(startInfo.FileName);
   if (readsOutput && startInfo.SeparateError) error = MakePipe(startInfo.FileName);
-  const pid_t pid = Spawn(startInfo, *program, input.Read.get(), output.Write.get(), error.Write.get());
-  input.Read.Close();
-  output.Write.Close();
-  error.Write.Close();
-  fcntl(input.Write.get(), F_SETFL, O_NONBLOCK);
+  const pid_t pid = Spawn(startInfo, *program, input.Read.Get(), output.Write.Get(), error.Write.Get());
+  input.Read.Reset();
+  output.Write.Reset();
+  error.Write.Reset();
+  fcntl(input.Write.Get(), F_SETFL, O_NONBLOCK);
 
   ProcessResult result;
   ChildStream streams[2] = {{output.Read, result.Output}, {error.Read, result.ErrorOutput}};
   Exchange(startInfo.StandardInput, input.Write, streams, deadline);
-  input.Write.Close();
-  output.Read.Close();
-  error.Read.Close();
+  input.Write.Reset();
+  output.Read.Reset();
+  error.Read.Reset();
   if (const std::optional<int> code = WaitForExit(pid, deadline)) {
     result.Exited = true;
     result.ExitCode = *code;
