@@ -1,7 +1,8 @@
 #include "support/ZipFixtures.hpp"
 
-#include <fmt/chrono.h>
+#include <fmt/format.h>
 
+#include <chrono>
 #include <sstream>
 #include <stdexcept>
 
@@ -26,7 +27,15 @@ std::string ZipEntryContent(const std::filesystem::path& archive, const std::str
 }
 
 std::string LastWrite(const std::filesystem::path& path) {
-  return fmt::format("{:%Y-%m-%d %H:%M:%S}", LastWriteSeconds(path));
+  // Calendar arithmetic on seconds: a time_point in nanoseconds would overflow past 2262.
+  using namespace std::chrono;
+  const sys_seconds time = LastWriteSeconds(path);
+  const sys_days day = floor<days>(time);
+  const year_month_day date{day};
+  const hh_mm_ss clock{time - day};
+  return fmt::format("{:04}-{:02}-{:02} {:02}:{:02}:{:02}", static_cast<int>(date.year()),
+                     static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()), clock.hours().count(),
+                     clock.minutes().count(), clock.seconds().count());
 }
 
 }  // namespace Vorlinde::Testing
