@@ -47,7 +47,7 @@ TEST(CreateNoteFilesTest, EveryRowOfACsvAndATsvFileBecomesANote) {
   TempDir root;
   const fs::path notes = root / "notes";
   WriteFiles(notes, {{"a.csv", kImportHeader + " Task , Buy Milk & Eggs , Milk for the week ,work;home:x;;,"
-                                               "Buy Milk;Spec:docs/spec.md;a:b:c,Get two bottles., high \n"
+                                               "Buy Milk;Plan:docs/plan.md;a:b:c,Get two bottles., high \n"
                                                "task,Réunion,six cells,;,,Body\n"
                                                "five,cells,only,x,y\n"
                                                "\n"
@@ -68,7 +68,7 @@ TEST(CreateNoteFilesTest, EveryRowOfACsvAndATsvFileBecomesANote) {
             "---\r\ntype: \"task\"\r\ntitle: \"Buy Milk & Eggs\"\r\ndescription: \"Milk for the week\"\r\n"
             "created: \"2024-01-10T12:00:00.000Z\"\r\nupdated: \"2024-01-10T12:00:00.000Z\"\r\n"
             "tags:\r\n- 'work'\r\n- 'home'\r\npriority: 'high'\r\n---\r\n\r\n# Buy Milk & Eggs\r\n\r\n"
-            "- [[task/buy-milk]]\r\n- [task/spec](docs/spec.md)\r\n\r\n## Comment 2024-01-10\r\n\r\n"
+            "- [[task/buy-milk]]\r\n- [task/plan](docs/plan.md)\r\n\r\n## Comment 2024-01-10\r\n\r\n"
             "Get two bottles.\r\n");
   EXPECT_EQ(ReadFile(notes / "task/r-union.md"),
             "---\r\ntype: \"task\"\r\ntitle: \"Réunion\"\r\ndescription: \"six cells\"\r\n"
@@ -219,7 +219,7 @@ TEST(CreateNoteFilesTest, NoteRepairReadsEveryNoteThatWasWritten) {
   TempDir root;
   const fs::path notes = root / "notes";
   WriteFiles(notes, {{"a.csv", kImportHeader +
-                                   "Task,Buy Milk & Eggs,\"quoted\",work;home:x,Buy Milk;Spec:docs/spec.md,Body,high\n"
+                                   "Task,Buy Milk & Eggs,\"quoted\",work;home:x,Buy Milk;Plan:docs/plan.md,Body,high\n"
                                    "note,Back\\slash,tab\there,,,b\n,,,,,\n"}});
   fs::create_directories(root / "daily");
   for (const fs::path& folder : {notes, root / "daily"}) {

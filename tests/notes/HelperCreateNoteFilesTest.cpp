@@ -57,7 +57,7 @@ TEST(ImportedNoteBlocksTest, TagsLinksAndAttributes) {
   EXPECT_EQ(GetTags(" a ;it's"), "tags:\r\n- ' a '\r\n- 'it''s'");
   EXPECT_EQ(GetTags(""), std::nullopt);
 
-  EXPECT_EQ(GetLinks("task", "Buy Milk;Spec:docs/spec.md"), "- [[task/buy-milk]]\r\n- [task/spec](docs/spec.md)");
+  EXPECT_EQ(GetLinks("task", "Buy Milk;Plan:docs/plan.md"), "- [[task/buy-milk]]\r\n- [task/plan](docs/plan.md)");
   EXPECT_EQ(GetLinks("task", " Big Idea : x y ;;"), "- [task/big-idea]( x y )");
   EXPECT_EQ(GetLinks("task", "a:b:c"), "");
   EXPECT_EQ(GetLinks("", "x"), "- [[/x]]");
@@ -113,8 +113,8 @@ TEST(OtherDrivePathTest, TheWholeAbsolutePathBelowTheTickFolder) {
   EXPECT_EQ(relative, fs::path("/data/home/Vorlinde/other-drive/1") / fs::current_path().relative_path() / "day.md");
   {
     const ScopedVariable relativeDataHome("XDG_DATA_HOME", "relative");
-    const ScopedVariable home("HOME", "/home/someone");
-    EXPECT_EQ(OtherDrivePath("/n/d.md", 1), fs::path("/home/someone/.local/share/Vorlinde/other-drive/1/n/d.md"));
+    const ScopedVariable home("HOME", "/users/someone");
+    EXPECT_EQ(OtherDrivePath("/n/d.md", 1), fs::path("/users/someone/.local/share/Vorlinde/other-drive/1/n/d.md"));
   }
   const ScopedVariable noDataHome("XDG_DATA_HOME", nullptr);
   const ScopedVariable noHome("HOME", nullptr);

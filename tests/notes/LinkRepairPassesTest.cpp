@@ -248,25 +248,25 @@ TEST(ConvertFileToSlugNameTest, EveryLinkFollowsARenameInTheSameRun) {
 
 TEST(ConvertFileToSlugNameTest, ANoteIsNotRenamedWhenALinkToItCannotBeRewritten) {
   TempDir dir;
-  Testing::WriteFiles(dir.Path(), {{"work/My Note.md", "\n# Mine\n"},
-                                   {"work/Your Note.md", "\n# Yours\n"},
-                                   {"work/Free Note.md", "\n# Free\n"},
-                                   {"home/h.md", "[m](../work/My Note.md)\n"},
-                                   {"work/bad.md", "caf\xE9 [y](Your Note.md) [f](free.md)\n"}});
+  Testing::WriteFiles(dir.Path(), {{"office/My Note.md", "\n# Mine\n"},
+                                   {"office/Your Note.md", "\n# Yours\n"},
+                                   {"office/Free Note.md", "\n# Free\n"},
+                                   {"house/h.md", "[m](../office/My Note.md)\n"},
+                                   {"office/bad.md", "caf\xE9 [y](Your Note.md) [f](free.md)\n"}});
   const Files before = Testing::ReadFiles(dir.Path());
   CapturedLog log;
   const NoteCollection notes = GetRelativeToCollection(
-      Testing::NoteSettings(), GetInput({dir.Path().string(), "-s", (dir / "work").string()}), false);
+      Testing::NoteSettings(), GetInput({dir.Path().string(), "-s", (dir / "office").string()}), false);
   EXPECT_EQ(ConvertFileToSlugName(Testing::NoteSettings(), log.Logger(), notes), 1);
   Files after = before;
-  after.erase("work/Free Note.md");
-  after["work/free-note.md"] = "\n# Free\n";
+  after.erase("office/Free Note.md");
+  after["office/free-note.md"] = "\n# Free\n";
   EXPECT_EQ(Testing::ReadFiles(dir.Path()), after);
   const std::string root = dir.Path().string();
-  EXPECT_THAT(log.Lines(), ElementsAre("warn: <" + root + "/work/My Note.md> keeps its name: <" + root +
-                                           "/home/h.md> links it and is not rewritten here",
-                                       "warn: <" + root + "/work/Your Note.md> keeps its name: <" + root +
-                                           "/work/bad.md> links it and is not rewritten here"));
+  EXPECT_THAT(log.Lines(), ElementsAre("warn: <" + root + "/office/My Note.md> keeps its name: <" + root +
+                                           "/house/h.md> links it and is not rewritten here",
+                                       "warn: <" + root + "/office/Your Note.md> keeps its name: <" + root +
+                                           "/office/bad.md> links it and is not rewritten here"));
 }
 
 TEST(ConvertFileToSlugNameTest, ASlugKeepsTheLengthOfTheName) {
