@@ -4,6 +4,8 @@
 
 #include <filesystem>
 
+#include "platform/SystemCall.hpp"
+
 namespace Vorlinde::Platform {
 
 // Copies the file `from` (a symbolic link is followed to its file) to `to`, keeping its
@@ -12,5 +14,12 @@ namespace Vorlinde::Platform {
 // symbolic link named `to` is replaced, never written through. Without `overwrite` an existing
 // `to` is an input-output error naming it. Raises naming the file on any other failure.
 void CopyFile(const std::filesystem::path& from, const std::filesystem::path& to, bool overwrite);
+
+// The step both copies share: the bytes of the open regular file `source` (named `from`) go to a
+// temporary file beside `to` with its permission bits and last-write time, flushed to disk, and
+// renamed to `to` (replacing it only with `overwrite`). Raises naming the file on any failure;
+// `to` is then as it was.
+void CopyOpenFile(const UniqueFd& source, const std::filesystem::path& from, const std::filesystem::path& to,
+                  bool overwrite);
 
 }  // namespace Vorlinde::Platform

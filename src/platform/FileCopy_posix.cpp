@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <string>
 
 #include "platform/Error.hpp"
@@ -29,6 +30,28 @@ void CopyContent(int source, const fs::path& from, int target, const fs::path& t
 
 }  // namespace
 
+void CopyOpenFile(const UniqueFd& source, const fs::path& from, const fs::path& to, bool overwrite) {
+  struct stat info {};
+  if (fstat(source.Get(), &info) != 0) ThrowSystemError(errno, "Could not read the times of", from);
+  TemporaryFile copy(to);
+  CopyContent(source.Get(), from, copy.Fd().Get(), to);
+  if (fchmod(copy.Fd().Get(), info.st_mode & 07777) != 0) {
+    ThrowSystemError(errno, "Could not set the access rights of", to);
+  }
+  const timespec times[2] = {{0, UTIME_OMIT}, info.st_mtim};
+  if (SystemCall::SetTimes(copy.Fd().Get(), times) != 0) {
+    ThrowSystemError(errno, "Could not set the last-write time of", to);
+  }
+  if (SystemCall::Fsync(copy.Fd().Get()) != 0) ThrowSystemError(errno, "Could not flush to disk", to);
+  copy.Fd().Close(to);
+  // The temporary file lies beside `to`, so the rename never crosses a file system.
+  if (SystemCall::Rename(AT_FDCWD, copy.Path().c_str(), AT_FDCWD, to.c_str(), overwrite ? 0 : RENAME_NOREPLACE) != 0) {
+    if (errno == EEXIST) throw Error(ErrorKind::InputOutput, "The target '" + to.string() + "' already exists.");
+    ThrowSystemError(errno, overwrite ? "Could not replace" : "Could not move to", to);
+  }
+  copy.Keep();
+}
+
 void CopyFile(const fs::path& from, const fs::path& to, bool overwrite) {
   const UniqueFd source = SystemCall::OpenToRead(from);
   struct stat info {};
@@ -37,21 +60,7 @@ void CopyFile(const fs::path& from, const fs::path& to, bool overwrite) {
   if (!overwrite && EntryExists(to)) {
     throw Error(ErrorKind::InputOutput, "The target '" + to.string() + "' already exists.");
   }
-  TemporaryFile copy(to);
-  CopyContent(source.Get(), from, copy.Fd().Get(), to);
-  if (fchmod(copy.Fd().Get(), info.st_mode & 07777) != 0) ThrowSystemError(errno, "Could not copy to", to);
-  const timespec times[2] = {{0, UTIME_OMIT}, info.st_mtim};
-  if (SystemCall::SetTimes(copy.Fd().Get(), times) != 0) ThrowSystemError(errno, "Could not copy to", to);
-  if (SystemCall::Fsync(copy.Fd().Get()) != 0) ThrowSystemError(errno, "Could not copy to", to);
-  copy.Fd().Close(to);
-  if (overwrite) {
-    if (SystemCall::Rename(AT_FDCWD, copy.Path().c_str(), AT_FDCWD, to.c_str(), 0) != 0) {
-      ThrowSystemError(errno, "Could not replace", to);
-    }
-  } else {
-    Move(copy.Path(), to);
-  }
-  copy.Keep();
+  CopyOpenFile(source, from, to, overwrite);
 }
 
 }  // namespace Vorlinde::Platform

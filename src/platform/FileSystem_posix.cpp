@@ -13,6 +13,7 @@
 
 #include "platform/DateFormat.hpp"
 #include "platform/Error.hpp"
+#include "platform/FileCopy.hpp"
 #include "platform/FileSystem.hpp"
 #include "platform/StopRequest.hpp"
 #include "platform/SystemCall.hpp"
@@ -177,38 +178,13 @@ void FlushFolder(const fs::path& folder) {
   throw Error(ErrorKind::InputOutput, "The target '" + to.string() + "' already exists.");
 }
 
-void CopyContent(int source, const fs::path& from, int target, const fs::path& to) {
-  char buffer[1 << 16];
-  for (;;) {
-    const ssize_t got = SystemCall::Read(source, buffer, sizeof buffer);
-    if (got < 0) ThrowSystemError(errno, "Could not read", from);
-    if (got == 0) return;
-    SystemCall::WriteAll(target, std::string_view(buffer, static_cast<std::size_t>(got)), to);
-  }
-}
-
 // Across file systems: the copy is written whole under a temporary name in the target folder,
 // with the source's permissions and last-write time, flushed and only then renamed to `to`, so
 // that `to` never names a part of the file.
 void CopyIntoPlace(const fs::path& from, const fs::path& to) {
   const UniqueFd source(SystemCall::Open(from.c_str(), O_RDONLY | O_NOFOLLOW));
   if (!source.IsOpen()) ThrowSystemError(errno, "Could not open", from);
-  struct stat info {};
-  if (fstat(source.Get(), &info) != 0) ThrowSystemError(errno, "Could not read", from);
-  TemporaryFile copy(to);
-  CopyContent(source.Get(), from, copy.Fd().Get(), to);
-  if (fchmod(copy.Fd().Get(), info.st_mode & 07777) != 0)
-    ThrowSystemError(errno, "Could not set the access rights of", to);
-  const timespec times[2] = {{0, UTIME_OMIT}, info.st_mtim};
-  if (SystemCall::SetTimes(copy.Fd().Get(), times) != 0)
-    ThrowSystemError(errno, "Could not set the last-write time of", to);
-  if (SystemCall::Fsync(copy.Fd().Get()) != 0) ThrowSystemError(errno, "Could not flush to disk", to);
-  copy.Fd().Close(to);
-  if (SystemCall::Rename(AT_FDCWD, copy.Path().c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) {
-    if (errno == EEXIST) ThrowTargetExists(to);
-    ThrowSystemError(errno, "Could not move to", to);
-  }
-  copy.Keep();
+  CopyOpenFile(source, from, to, false);
   FlushFolder(FolderOf(to));
 }
 
