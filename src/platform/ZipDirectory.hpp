@@ -45,12 +45,10 @@ struct Fault {
 // (it must end where the end records begin).
 std::optional<ZipFormat::EndRecord> ReadEnd(ArchiveInput& input, Fault& fault);
 
-// Calls `each` with every header of the central directory, in order, and the header's bytes;
-// stops early when `each` returns false. A fault when the headers are cut short, lie outside
-// the directory or are not as many as the end record says.
+// Calls `each` with every header of the central directory, in order; stops early when `each` returns false. A fault
+// when the headers are cut short, lie outside the directory or are not as many as the end record says.
 bool ForEachCentralEntry(ArchiveInput& input, const ZipFormat::EndRecord& end,
-                         const std::function<bool(const ZipFormat::CentralEntry&, std::string_view)>& each,
-                         Fault& fault);
+                         const std::function<bool(const ZipFormat::CentralEntry&)>& each, Fault& fault);
 
 // Reads entries to their end, with one inflate state for all of them.
 class EntryChecker {

@@ -73,7 +73,7 @@ std::optional<EndRecord> ReadEnd(ArchiveInput& input, Fault& fault) {
 }
 
 bool ForEachCentralEntry(ArchiveInput& input, const EndRecord& end,
-                         const std::function<bool(const CentralEntry&, std::string_view)>& each, Fault& fault) {
+                         const std::function<bool(const CentralEntry&)>& each, Fault& fault) {
   std::uint64_t at = end.DirectoryOffset;
   const std::uint64_t stop = end.DirectoryOffset + end.DirectorySize;
   for (std::uint64_t index = 0; index < end.Entries; ++index) {
@@ -85,7 +85,7 @@ bool ForEachCentralEntry(ArchiveInput& input, const EndRecord& end,
       fault.Reason = "central directory header " + std::to_string(index) + " is not readable";
       return false;
     }
-    if (!each(*entry, bytes)) return true;
+    if (!each(*entry)) return true;
     at += *size;
   }
   if (at != stop) {

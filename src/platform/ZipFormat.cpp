@@ -102,8 +102,8 @@ bool ApplyZip64Extra(std::string_view extra, EntryRecord& record, bool size, boo
 std::uint32_t DosDateTime(Timestamp time) {
   const LocalDateTime local = ToLocal(time);
   const int year = static_cast<int>(local.Date.year());
-  if (year < 1980) return (1 << 5 | 1) << 16;  // 1980-01-01 00:00:00
-  if (year > 2107) return static_cast<std::uint32_t>((127 << 9 | 12 << 5 | 31) << 16 | (23 << 11 | 59 << 5 | 29));
+  if (year < 1980) return std::uint32_t{1 << 5 | 1} << 16;  // 1980-01-01 00:00:00
+  if (year > 2107) return std::uint32_t{127 << 9 | 12 << 5 | 31} << 16 | (23 << 11 | 59 << 5 | 29);
   const auto date = static_cast<std::uint32_t>((year - 1980) << 9 | static_cast<unsigned>(local.Date.month()) << 5 |
                                                static_cast<unsigned>(local.Date.day()));
   const auto clock = static_cast<std::uint32_t>(local.Hour << 11 | local.Minute << 5 | local.Second / 2);
@@ -116,10 +116,6 @@ std::uint16_t NameFlags(std::string_view name) {
 }
 
 bool NeedsZip64Sizes(std::uint64_t size) { return size >= kZip64SizeThreshold; }
-
-std::size_t LocalHeaderSize(const EntryRecord& entry, std::string_view name) {
-  return kLocalHeaderSize + name.size() + (entry.Zip64Local ? kZip64LocalExtraSize : 0);
-}
 
 void AppendLocalHeader(std::string& out, const EntryRecord& entry, std::string_view name) {
   Put32(out, kLocalSignature);

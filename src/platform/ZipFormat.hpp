@@ -56,8 +56,6 @@ bool NeedsZip64Sizes(std::uint64_t size);
 // Appends the local header of `entry`, with its CRC and sizes as they are (zero before the
 // content is known; the header is written again with the final ones).
 void AppendLocalHeader(std::string& out, const EntryRecord& entry, std::string_view name);
-// The size of the local header `AppendLocalHeader` writes.
-std::size_t LocalHeaderSize(const EntryRecord& entry, std::string_view name);
 // False when the sizes of `entry` do not fit its local header as it was laid out (4 GiB or
 // more without a reserved ZIP64 field).
 bool FitsLocalHeader(const EntryRecord& entry);
@@ -78,15 +76,16 @@ struct EndRecord {
 // a count or offset does not fit the classic one, then the classic one with `comment`.
 void AppendEnd(std::string& out, const EndRecord& end);
 
-// The classic end record in `tail`, the last bytes of an archive of `fileSize` bytes (at least
-// the last 22 + 65535 of them, or the whole file), read as written: counts and offsets of 0xFFFF
-// and 0xFFFFFFFF then stand for the ZIP64 record. `zip64Locator` is the offset of the ZIP64
-// locator when the archive has one. Nothing when no end record is found or it spans disks.
+// The classic end record, as written: counts and offsets of all ones then stand for those of
+// the ZIP64 end record, which `Zip64Locator` (when there is one) locates.
 struct ClassicEnd {
   EndRecord End;
   std::uint64_t ClassicOffset = 0;
-  std::optional<std::uint64_t> Zip64Locator;
+  std::optional<std::uint64_t> Zip64Locator;  // the offset of the ZIP64 locator
 };
+// The classic end record in `tail`, the last bytes of an archive of `fileSize` bytes (at least
+// the last 22 + 65535 of them, or the whole file). Nothing when there is none whose comment
+// reaches the end of the file, or when it spans disks.
 std::optional<ClassicEnd> FindEnd(std::string_view tail, std::uint64_t fileSize);
 // The offset of the ZIP64 end record named by the 20-byte locator `locator`; nothing when it
 // is none or spans disks.

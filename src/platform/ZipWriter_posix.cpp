@@ -299,7 +299,7 @@ void ReadOriginal(int fd, const fs::path& archive, ZipFormat::EndRecord& end, Te
   std::uint64_t first = found->DirectoryOffset;
   const bool read = ZipDirectory::ForEachCentralEntry(
       input, *found,
-      [&](const ZipFormat::CentralEntry& entry, std::string_view) {
+      [&](const ZipFormat::CentralEntry& entry) {
         names.Insert(texts.Store(entry.Name));
         first = std::min(first, entry.Record.Offset);
         return true;
@@ -494,7 +494,7 @@ void ReadBack(const fs::path& written, std::uint64_t size, const fs::path& archi
   auto next = added.begin();
   const bool read = ZipDirectory::ForEachCentralEntry(
       directory, *end,
-      [&](const ZipFormat::CentralEntry& entry, std::string_view) {
+      [&](const ZipFormat::CentralEntry& entry) {
         if (!checker.ReadsBack(content, entry, end->DirectoryOffset)) fail(entry.Name);
         if (index++ >= keptEntries) {
           const AddedEntry& expected = *next++;

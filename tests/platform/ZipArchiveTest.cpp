@@ -167,18 +167,27 @@ TEST(ZipWriterTest, EntriesCarryTheUtf8FlagModeBitsAndDosDatesReadersExpect) {
   Testing::Touch(dir / "in/Grüße.txt", "2024-02-29 23:59:59");
   Testing::Touch(dir / "in" / raw, "1980-01-01 00:00:01");
   Testing::Touch(dir / "in/folder", "2023-06-07 08:09:10");
+  Testing::WriteFile(dir / "in/far.txt", "far");
+  Testing::Touch(dir / "in/far.txt", "2200-01-01 00:00:00");
 
   ZipWriter writer = ZipWriter::Create(dir / "out.zip");
   writer.AddDirectory("folder", dir / "in/folder");
   writer.AddFile("plain.txt", dir / "in/plain.txt");
   writer.AddFile("Grüße.txt", dir / "in/Grüße.txt");
   writer.AddFile(raw, dir / "in" / raw);
+  writer.AddFile("far.txt", dir / "in/far.txt");
   writer.Commit();
 
-  EXPECT_EQ(EntryDetails(dir / "out.zip"),
-            Hex("folder/") + " 0x0 0o40750 0x10 2023-06-07 08:09:10\n" +  //
-                Hex("plain.txt") + " 0x0 0o100600 0x0 1980-01-01 00:00:00\n" + Hex("Grüße.txt") +
-                " 0x800 0o100644 0x0 2024-02-29 23:59:58\n" + Hex(raw) + " 0x0 0o100644 0x0 1980-01-01 00:00:00\n");
+  const std::pair<std::string, const char*> expected[] = {
+      {"folder/", "0x0 0o40750 0x10 2023-06-07 08:09:10"},      // the DOS folder bit too
+      {"plain.txt", "0x0 0o100600 0x0 1980-01-01 00:00:00"},    // 1970: the earliest DOS date
+      {"Grüße.txt", "0x800 0o100644 0x0 2024-02-29 23:59:58"},  // UTF-8: flagged; two-second steps
+      {raw, "0x0 0o100644 0x0 1980-01-01 00:00:00"},            // not UTF-8: its bytes, no flag
+      {"far.txt", "0x0 0o100644 0x0 2107-12-31 23:59:58"},      // the last DOS date
+  };
+  std::string lines;
+  for (const auto& [name, details] : expected) lines += Hex(name) + " " + details + "\n";
+  EXPECT_EQ(EntryDetails(dir / "out.zip"), lines);
   EXPECT_EQ(Shell("unzip -tq " + Quoted(dir / "out.zip")).ExitCode, 0);
 }
 
