@@ -52,6 +52,9 @@ int OpenAt(int folder, const char* name, int flags, mode_t mode = 0);
 // Returns -1 and sets errno on failure, as the calls they stand for; each retries on EINTR.
 ssize_t Read(int fd, void* data, std::size_t length);
 ssize_t Write(int fd, const void* data, std::size_t length);
+// pread/pwrite; a write at an offset counts, and fails or tears, as a write.
+ssize_t ReadAt(int fd, void* data, std::size_t length, off_t offset);
+ssize_t WriteAt(int fd, const void* data, std::size_t length, off_t offset);
 int Fsync(int fd);
 int Close(int fd);
 int Rename(int fromFolder, const char* from, int toFolder, const char* to, unsigned flags);

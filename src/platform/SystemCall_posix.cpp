@@ -87,6 +87,20 @@ ssize_t Write(int fd, const void* data, std::size_t length) {
   return RetryOnInterrupt([&] { return ::write(fd, data, length); });
 }
 
+ssize_t ReadAt(int fd, void* data, std::size_t length, off_t offset) {
+  return RetryOnInterrupt([&] { return ::pread(fd, data, length, offset); });
+}
+
+ssize_t WriteAt(int fd, const void* data, std::size_t length, off_t offset) {
+  if (Injected(FaultInjection::Call::Write)) return -1;
+  Plan& plan = PlanOf(FaultInjection::Call::Write);
+  if (plan.TearAt.load() == plan.Count.load() && length > 1) {
+    const ssize_t put = RetryOnInterrupt([&] { return ::pwrite(fd, data, length / 2, offset); });
+    return put < 0 ? put : static_cast<ssize_t>(length);
+  }
+  return RetryOnInterrupt([&] { return ::pwrite(fd, data, length, offset); });
+}
+
 int Fsync(int fd) {
   if (Injected(FaultInjection::Call::Fsync)) return -1;
   return RetryOnInterrupt([&] { return ::fsync(fd); });

@@ -7,7 +7,6 @@
 #include <charconv>
 #include <chrono>
 #include <cstdint>
-#include <deque>
 #include <exception>
 #include <optional>
 #include <string>
@@ -78,17 +77,17 @@ WeekGrid BuildWeekGrid(Timestamp now) {
 std::size_t TickLength(Timestamp now) { return std::to_string(Platform::Ticks(now) - 6 * kTicksPerDay).size(); }
 
 // The files of one folder grouped by key, keys and files in the order they were first met. The
-// paths are plain strings: a folder may hold tens of thousands of files.
+// paths of a group share one text: a folder may hold tens of thousands of files.
 class GroupMap {
  public:
   void Add(const std::string& key, std::string_view file) {
     const auto [found, isNew] = Index_.try_emplace(key, Groups_.size());
     if (isNew) Groups_.push_back({key, {}});
-    Groups_[found->second].Files.emplace_back(file);
+    Groups_[found->second].Files.Add(file);
   }
   struct Group {
     std::string Key;
-    std::deque<std::string> Files;
+    PathList Files;
   };
   std::vector<Group>& Groups() { return Groups_; }
 

@@ -11,8 +11,8 @@ PackedGroup PackJobNow(PackJob job) {
   try {
     Platform::ZipWriter writer = Platform::ZipWriter::Create(job.Archive);
     std::size_t added = 0;
-    for (; !job.Files.empty(); job.Files.pop_front()) {
-      const std::filesystem::path file(std::move(job.Files.front()));
+    for (std::size_t index = 0; index < job.Files.Size(); ++index) {
+      const std::filesystem::path file(job.Files[index]);
       try {
         writer.AddFile(file.filename().string(), file);
         ++added;
@@ -21,6 +21,7 @@ PackedGroup PackJobNow(PackJob job) {
         packed.LeftOut.emplace_back(file, error.Message());
       }
     }
+    job.Files = PathList();  // the writer keeps its own copy of each path
     if (added == 0) return packed;
     writer.Prepare();
     packed.Writer.emplace(std::move(writer));

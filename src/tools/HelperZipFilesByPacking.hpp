@@ -6,12 +6,12 @@
 
 #include <condition_variable>
 #include <cstddef>
-#include <deque>
 #include <exception>
 #include <filesystem>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -20,10 +20,29 @@
 
 namespace Vorlinde::Helpers::HelperZipFilesBy {
 
+// File paths one after the other in one text: a group may hold tens of thousands of files,
+// and a string apiece would cost more than the paths themselves.
+class PathList {
+ public:
+  void Add(std::string_view path) {
+    Text_.append(path);
+    Ends_.push_back(Text_.size());
+  }
+  std::size_t Size() const { return Ends_.size(); }
+  std::string_view operator[](std::size_t index) const {
+    const std::size_t begin = index == 0 ? 0 : Ends_[index - 1];
+    return std::string_view(Text_).substr(begin, Ends_[index] - begin);
+  }
+
+ private:
+  std::string Text_;
+  std::vector<std::size_t> Ends_;
+};
+
 // One archive to write: its name when the group is handed in, and the files in entry order.
 struct PackJob {
   std::filesystem::path Archive;
-  std::deque<std::string> Files;  // a deque, which gives back its memory as it is worked off
+  PathList Files;
 };
 
 // What became of a job. `Writer` is prepared (written, flushed, read back) and not yet in place;
