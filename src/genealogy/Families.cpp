@@ -61,14 +61,13 @@ std::string TrimDashes(std::string_view text) {
   return std::string(text.substr(first, text.find_last_not_of('-') - first + 1));
 }
 
-std::vector<GenealogicalDataCommunicationRelation> GetRelations(
-    const std::vector<std::vector<std::string>>& familyGroupLines) {
+std::vector<GenealogicalDataCommunicationRelation> GetRelations(const std::vector<Models::TextList>& familyGroupLines) {
   std::vector<GenealogicalDataCommunicationRelation> relations;
   for (std::size_t block = 0; block < familyGroupLines.size(); ++block) {
-    const std::vector<std::string>& lines = familyGroupLines[block];
-    for (std::size_t i = 0; i < lines.size(); ++i) {
+    const Models::TextList& lines = familyGroupLines[block];
+    for (auto at = lines.begin(); at != lines.end(); ++at) {
       // Exactly three pieces between "@" signs.
-      const std::string_view line = lines[i];
+      const std::string_view line = *at;
       const std::size_t first = line.find('@');
       if (first == std::string_view::npos) continue;
       const std::size_t second = line.find('@', first + 1);
@@ -80,9 +79,10 @@ std::vector<GenealogicalDataCommunicationRelation> GetRelations(
       if (!id) continue;
       GenealogicalDataCommunicationRelation relation;
       relation.FamilyIndex = static_cast<std::int32_t>(block);
-      relation.Relation = std::string(Trimmed(before.substr(2)));
+      relation.Relation = Trimmed(before.substr(2));
       relation.Id = *id;
-      if (i + 1 < lines.size() && lines[i + 1].starts_with("2 _")) relation.LineTwo = lines[i + 1].substr(2);
+      const auto next = std::next(at);
+      if (next != lines.end() && (*next).starts_with("2 _")) relation.LineTwo = (*next).substr(2);
       relations.push_back(std::move(relation));
     }
   }
@@ -98,8 +98,8 @@ std::vector<std::int64_t> GetIdsWhenPersonHasTitle(const Persons& persons) {
   return ids;
 }
 
-std::vector<Family> GetFamilyCollection(const std::vector<std::vector<std::string>>& familyGroupLines,
-                                        const Persons& persons,
+std::vector<Family> GetFamilyCollection(const std::vector<Models::TextList>& familyGroupLines, const Persons& persons,
+                                        Models::TextStore& store,
                                         const std::unordered_map<std::int64_t, std::int64_t>& idToPersonKey,
                                         const std::unordered_map<std::int64_t, std::string>& idToName,
                                         const std::unordered_map<std::int64_t, std::string>& idToGivenName) {
@@ -126,6 +126,9 @@ std::vector<Family> GetFamilyCollection(const std::vector<std::vector<std::strin
     std::optional<std::int32_t> currentBlock;
     std::string husband, wife;
     Models::Text familyTitle;
+    // The children of one block mostly share its parents: their texts are kept once.
+    Models::Text parents, index;
+    std::string parentsOfText;
     for (const auto& relation : relations) {
       const auto [person, name, given, key] = find(relation.Id);
       if (name == nullptr || person == nullptr || given == nullptr) continue;
@@ -134,6 +137,7 @@ std::vector<Family> GetFamilyCollection(const std::vector<std::vector<std::strin
         wife.clear();
         familyTitle.reset();
       }
+      if (currentBlock != relation.FamilyIndex) index = store.AddText(fmt::format("{:04}", relation.FamilyIndex));
       currentBlock = relation.FamilyIndex;
       if (relation.Relation == "HUSB" || relation.Relation == "WIFE") {
         (relation.Relation == "HUSB" ? husband : wife) = *given;
@@ -142,8 +146,12 @@ std::vector<Family> GetFamilyCollection(const std::vector<std::vector<std::strin
         if (key == nullptr) continue;
         if (person->Title()) familyTitle = person->Title();
         titled.erase(relation.Id);
-        rows.push_back({familyTitle, TrimDashes(husband + "-" + wife), fmt::format("{:04}", relation.FamilyIndex),
-                        *name, person, *key, relation.LineTwo});
+        const std::string parentsNow = TrimDashes(husband + "-" + wife);
+        if (!parents || parentsNow != parentsOfText) {
+          parents = store.AddText(parentsNow);
+          parentsOfText = parentsNow;
+        }
+        rows.push_back({familyTitle, parents, index, *name, person, *key, relation.LineTwo});
       }
     }
   }
@@ -156,7 +164,7 @@ std::vector<Family> GetFamilyCollection(const std::vector<std::vector<std::strin
     if (name == nullptr || key == nullptr || given == nullptr) continue;
     titled.erase(id);
     const Models::Person* person = persons.Find(id);
-    rows.push_back({person->Title(), *given, std::nullopt, *name, person, *key, std::nullopt});
+    rows.push_back({person->Title(), Models::Text(*given), std::nullopt, *name, person, *key, std::nullopt});
   }
   if (!titled.empty()) {
     throw Platform::Error(Platform::ErrorKind::NotSupported,

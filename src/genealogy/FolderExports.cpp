@@ -42,7 +42,8 @@ struct FamilyTarget {
 
 FamilyTarget FamilyTargetOf(const Models::AppSettings& settings, const fs::path& root, const Family& family) {
   const std::string familyName =
-      family.Id ? TrimDashes(family.Title.value_or("O") + "-" + *family.Id + "-" + family.Index.value_or(""))
+      family.Id ? TrimDashes(std::string(family.Title.value_or("O")) + "-" + std::string(*family.Id) + "-" +
+                             std::string(family.Index.value_or("")))
                 : std::string("A-A-0000");
   const std::string date =
       FileSafe(Platform::FormatDateTime(FromWallClockTicks(family.PersonKey), settings.PersonBirthdayFormat()));
@@ -79,10 +80,10 @@ void ExportPersons(const Input& input, std::int64_t startTicks,
                                 "nothing was exported");
     }
     const std::string first = FirstCharacter(person.AgeCollection);
-    const std::string ageText = first == "^" ? "^" + std::to_string(age) : person.AgeCollection;
+    const std::string ageText = first == "^" ? "^" + std::to_string(age) : std::string(person.AgeCollection);
     const std::string exportKey = name + ageText;
     const std::string keyFolder = Component(FileSafe(person.PersonKeyFormatted), "person key");
-    const std::string record = person.Lines ? Platform::JoinLines(*person.Lines) : std::string();
+    const std::string record = person.Lines ? Platform::JoinLineViews(person.Lines.Views()) : std::string();
     if (!seen.insert(exportKey).second) {
       repeated.push_back(exportKey);
     } else {

@@ -4,22 +4,125 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Vorlinde::Models {
 
-using Text = std::optional<std::string>;
-using Date = std::optional<std::chrono::year_month_day>;
-// A shared, unchangeable list of texts; absent when null.
-using TextList = std::shared_ptr<const std::vector<std::string>>;
+// A text that may be absent. It views characters that its person's store, the GEDCOM file's
+// lines or the singleton map own, so a person of a large tree costs no allocation per text.
+class Text {
+ public:
+  Text() = default;
+  Text(std::nullopt_t) {}
+  Text(std::string_view text) : View_(text.data() == nullptr ? std::string_view("") : text) {}
+  Text(const char* text) : Text(std::string_view(text)) {}
+  // Views `text`, which must outlive the record that holds the view.
+  Text(const std::string& text) : Text(std::string_view(text)) {}
 
-inline TextList MakeTextList(std::vector<std::string> texts) {
-  return std::make_shared<const std::vector<std::string>>(std::move(texts));
+  bool has_value() const { return View_.data() != nullptr; }
+  explicit operator bool() const { return has_value(); }
+  const std::string_view& operator*() const { return View_; }
+  const std::string_view* operator->() const { return &View_; }
+  std::string_view value_or(std::string_view otherwise) const { return has_value() ? View_ : otherwise; }
+  void reset() { View_ = {}; }
+
+  friend bool operator==(const Text& a, const Text& b) {
+    return a.has_value() == b.has_value() && (!a.has_value() || a.View_ == b.View_);
+  }
+  friend bool operator==(const Text& a, std::nullopt_t) { return !a.has_value(); }
+  friend bool operator==(const Text& a, std::string_view b) { return a.has_value() && a.View_ == b; }
+  friend bool operator==(const Text& a, const char* b) { return a == std::string_view(b); }
+  friend bool operator==(const Text& a, const std::string& b) { return a == std::string_view(b); }
+
+ private:
+  std::string_view View_;
+};
+
+using Date = std::optional<std::chrono::year_month_day>;
+
+// A list of texts, or none. It views texts owned elsewhere, laid out one after another in one
+// block, each after its length; a list of the GEDCOM file is the very block it was read into.
+class TextList {
+ public:
+  class Iterator {
+   public:
+    using value_type = std::string_view;
+    using difference_type = std::ptrdiff_t;
+    Iterator() = default;
+    explicit Iterator(const char* at) : At_(at) {}
+    std::string_view operator*() const { return {At_ + sizeof(std::uint32_t), Length()}; }
+    Iterator& operator++() {
+      At_ += sizeof(std::uint32_t) + Length();
+      return *this;
+    }
+    Iterator operator++(int) {
+      Iterator before = *this;
+      ++*this;
+      return before;
+    }
+    bool operator==(const Iterator&) const = default;
+
+   private:
+    std::uint32_t Length() const {
+      std::uint32_t length;
+      std::memcpy(&length, At_, sizeof(length));
+      return length;
+    }
+    const char* At_ = nullptr;
+  };
+
+  // The block laid out by `TextStore::AddList` or `AppendListEntry`: `count` texts in `bytes`.
+  struct Block {
+    const char* Data = nullptr;
+    std::uint32_t Bytes = 0;
+    std::uint32_t Count = 0;
+  };
+
+  TextList() = default;
+  TextList(std::nullptr_t) {}
+  TextList(std::nullopt_t) {}
+  explicit TextList(Block block) : Block_(block.Data == nullptr ? Block{"", 0, 0} : block) {}
+
+  bool has_value() const { return Block_.Data != nullptr; }
+  explicit operator bool() const { return has_value(); }
+  // The list itself, for `*list` and `list->` as with a pointer to a list.
+  const TextList& operator*() const { return *this; }
+  const TextList* operator->() const { return this; }
+
+  Iterator begin() const { return Iterator(Block_.Data); }
+  Iterator end() const { return Iterator(Block_.Data + Block_.Bytes); }
+  std::size_t size() const { return Block_.Count; }
+  bool empty() const { return Block_.Count == 0; }
+  std::string_view front() const { return *begin(); }
+  std::vector<std::string_view> Views() const { return {begin(), end()}; }
+  const Block& Layout() const { return Block_; }
+
+  // Lists compare by identity: equal only when they view the very same block (or both none).
+  friend bool operator==(const TextList& a, const TextList& b) {
+    return a.Block_.Data == b.Block_.Data && a.Block_.Bytes == b.Block_.Bytes;
+  }
+  friend bool operator==(const TextList& a, std::nullptr_t) { return !a.has_value(); }
+
+ private:
+  Block Block_;
+};
+
+// Appends one list entry, its length then its bytes, to a block being laid out in `out`.
+inline void AppendListEntry(std::string& out, std::string_view text) {
+  const auto length = static_cast<std::uint32_t>(text.size());
+  out.append(reinterpret_cast<const char*>(&length), sizeof(length));
+  out.append(text);
 }
+
+class TextStore;
 
 class Name {
  public:
@@ -95,7 +198,7 @@ class Person {
  public:
   Person(std::int64_t id, std::optional<Models::Name> name, std::optional<char16_t> sex, Text uId,
          std::optional<Models::Birth> birth, Text title, std::optional<Models::Death> death,
-         std::optional<Models::Change> change, TextList lines)
+         std::optional<Models::Change> change, TextList lines, std::shared_ptr<const TextStore> store = nullptr)
       : Id_(id),
         Name_(std::move(name)),
         Sex_(sex),
@@ -104,7 +207,8 @@ class Person {
         Title_(std::move(title)),
         Death_(std::move(death)),
         Change_(std::move(change)),
-        Lines_(std::move(lines)) {}
+        Lines_(std::move(lines)),
+        Store_(std::move(store)) {}
 
   std::int64_t Id() const { return Id_; }
   const std::optional<Models::Name>& Name() const { return Name_; }
@@ -116,7 +220,12 @@ class Person {
   const std::optional<Models::Change>& Change() const { return Change_; }
   const TextList& Lines() const { return Lines_; }
 
-  bool operator==(const Person&) const = default;
+  // Equal when every member is; the store that keeps a read person's texts does not count.
+  bool operator==(const Person& other) const {
+    return Id_ == other.Id_ && Name_ == other.Name_ && Sex_ == other.Sex_ && UId_ == other.UId_ &&
+           Birth_ == other.Birth_ && Title_ == other.Title_ && Death_ == other.Death_ && Change_ == other.Change_ &&
+           Lines_ == other.Lines_;
+  }
 
  private:
   std::int64_t Id_;
@@ -128,6 +237,7 @@ class Person {
   std::optional<Models::Death> Death_;
   std::optional<Models::Change> Change_;
   TextList Lines_;
+  std::shared_ptr<const TextStore> Store_;  // what its texts view, when nothing else keeps them
 };
 
 }  // namespace Vorlinde::Models

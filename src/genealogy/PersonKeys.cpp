@@ -18,7 +18,7 @@ std::optional<Platform::LocalDateTime> ParseKey(const Models::Person& person, st
   if (!person.Birth() || !person.Birth()->Note() || !person.Name()) return std::nullopt;
   const Models::Text& full = person.Name()->ForwardSlashFull();
   if (!full || full->empty()) return std::nullopt;
-  const std::string& note = *person.Birth()->Note();
+  const std::string_view note = *person.Birth()->Note();
   if (CharacterCount(note) != CharacterCount(format)) return std::nullopt;
   return Platform::ParseExactDateTime(note, format);
 }
@@ -74,8 +74,8 @@ std::string WhyNoPersonKey(const Models::Person& person, std::string_view format
   }
   if (!person.Birth() || !person.Birth()->Note()) return "the person has no birth note";
   if (!ParseKey(person, format)) {
-    return "the birth note '" + *person.Birth()->Note() + "' is no date and time in the form '" + std::string(format) +
-           "'";
+    return "the birth note '" + std::string(*person.Birth()->Note()) + "' is no date and time in the form '" +
+           std::string(format) + "'";
   }
   return "";
 }
@@ -91,15 +91,15 @@ Collections GetCollections(const Models::AppSettings& settings, const Persons& p
     const std::optional<Platform::LocalDateTime> time = ParseKey(person, format);
     if (!time) continue;
     const std::int64_t key = WallClockTicks(*time);
-    const std::string& full = *person.Name()->ForwardSlashFull();
+    const std::string_view full = *person.Name()->ForwardSlashFull();
     const Models::Text& given = person.Name()->Given();
     collections.IdToPersonKey.emplace(person.Id(), key);
     collections.IdToName.emplace(person.Id(), FileSafe(full));
     collections.IdToGivenName.emplace(person.Id(), FileSafe(given && !given->empty() ? *given : full));
     const Models::TextList& continuation = person.Birth()->Continue();
-    std::string age = continuation && !continuation->empty() ? continuation->front() : std::string();
+    const std::string_view age = continuation && !continuation->empty() ? continuation->front() : std::string_view();
     collections.PersonExportCollection.push_back(
-        {person.Id(), person.Lines(), *person.Birth()->Note(), std::move(age), *time, key});
+        {person.Id(), person.Lines(), *person.Birth()->Note(), age, *time, key});
   }
   return collections;
 }

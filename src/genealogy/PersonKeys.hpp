@@ -17,8 +17,8 @@ namespace Vorlinde::Helpers::HelperGenealogicalDataCommunication {
 struct PersonExport {
   std::int64_t Id = 0;
   Models::TextList Lines;
-  std::string PersonKeyFormatted;  // the birth note as it stands
-  std::string AgeCollection;       // the first birth continuation value, empty when none
+  std::string_view PersonKeyFormatted;  // the birth note as it stands
+  std::string_view AgeCollection;       // the first birth continuation value, empty when none
   Platform::LocalDateTime DateTime;
   std::int64_t PersonKey = 0;  // ticks of DateTime
 };

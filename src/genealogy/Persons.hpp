@@ -3,15 +3,23 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
 #include "genealogy/Person.hpp"
+#include "genealogy/TextStore.hpp"
 
 namespace Vorlinde::Helpers::HelperGenealogicalDataCommunication {
 
 class Persons {
  public:
+  Persons() = default;
+  // Persons whose texts view the lines of `lines`, which they keep.
+  explicit Persons(std::shared_ptr<const Models::TextStore> lines) { Kept_.push_back(std::move(lines)); }
+
+  // Keeps `store`, which the persons' texts view, as long as the persons.
+  void Keep(std::shared_ptr<const Models::TextStore> store) { Kept_.push_back(std::move(store)); }
   // Adds `person` under its id; false (and nothing added) when the id is taken.
   bool Add(Models::Person person) {
     if (!Index_.emplace(person.Id(), InOrder_.size()).second) return false;
@@ -34,6 +42,7 @@ class Persons {
  private:
   std::vector<Models::Person> InOrder_;
   std::unordered_map<std::int64_t, std::size_t> Index_;
+  std::vector<std::shared_ptr<const Models::TextStore>> Kept_;
 };
 
 }  // namespace Vorlinde::Helpers::HelperGenealogicalDataCommunication
