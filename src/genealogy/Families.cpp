@@ -7,6 +7,7 @@
 #include "genealogy/GedcomError.hpp"
 #include "platform/Error.hpp"
 #include "platform/IntegerText.hpp"
+#include "platform/ParallelRuns.hpp"
 
 namespace Vorlinde::Helpers::HelperGenealogicalDataCommunication {
 
@@ -26,10 +27,9 @@ std::string_view WithoutFirstCharacter(std::string_view text) {
   return text.substr(next);
 }
 
-template <typename Map>
-const typename Map::mapped_type* Lookup(const Map& map, std::int64_t id) {
-  const auto at = map.find(id);
-  return at == map.end() ? nullptr : &at->second;
+template <typename Value>
+const Value* Lookup(const IdMap<Value>& map, std::int64_t id) {
+  return map.Find(id);
 }
 
 // What the rows need of one person, found with one look-up per relation.
@@ -40,11 +40,9 @@ struct Known {
   const std::int64_t* Key;
 };
 
-std::unordered_map<std::int64_t, Known> KnownPersons(
-    const Persons& persons, const std::unordered_map<std::int64_t, std::int64_t>& idToPersonKey,
-    const std::unordered_map<std::int64_t, std::string>& idToName,
-    const std::unordered_map<std::int64_t, std::string>& idToGivenName) {
-  std::unordered_map<std::int64_t, Known> known;
+IdMap<Known> KnownPersons(const Persons& persons, const IdMap<std::int64_t>& idToPersonKey,
+                          const IdMap<std::string>& idToName, const IdMap<std::string>& idToGivenName) {
+  IdMap<Known> known;
   known.reserve(persons.size());
   for (const Models::Person& person : persons.InOrder()) {
     const std::int64_t id = person.Id();
@@ -98,11 +96,91 @@ std::vector<std::int64_t> GetIdsWhenPersonHasTitle(const Persons& persons) {
   return ids;
 }
 
+namespace {
+
+// The child rows of the relations begin..end, which start and end at block borders, written
+// from `out` on; their number. Without `out` they are only counted, and the titled children
+// among them added to `titledChildren`. The texts the rows are the first to hold go into `store`.
+std::size_t AddChildRows(const std::vector<GenealogicalDataCommunicationRelation>& relations,
+                         const std::vector<const Known*>& resolved, std::size_t begin, std::size_t end,
+                         Models::TextStore& store, Family* out, std::vector<std::int64_t>& titledChildren) {
+  std::size_t made = 0;
+  std::optional<std::int32_t> currentBlock;
+  std::string husband, wife;
+  Models::Text familyTitle;
+  // The children of one block mostly share its parents: their texts are kept once.
+  Models::Text parents, index;
+  std::string parentsOfText;
+  for (std::size_t at = begin; at < end; ++at) {
+    const GenealogicalDataCommunicationRelation& relation = relations[at];
+    if (resolved[at] == nullptr) continue;
+    const auto [person, name, given, key] = *resolved[at];
+    if (name == nullptr || person == nullptr || given == nullptr) continue;
+    if (currentBlock && *currentBlock != relation.FamilyIndex) {
+      husband.clear();
+      wife.clear();
+      familyTitle.reset();
+    }
+    if (out != nullptr && currentBlock != relation.FamilyIndex) {
+      index = store.AddText(fmt::format("{:04}", relation.FamilyIndex));
+    }
+    currentBlock = relation.FamilyIndex;
+    if (relation.Relation == "HUSB" || relation.Relation == "WIFE") {
+      (relation.Relation == "HUSB" ? husband : wife) = *given;
+      if (person->Title()) familyTitle = person->Title();
+    } else if (relation.Relation == "CHIL") {
+      if (key == nullptr) continue;
+      if (person->Title()) familyTitle = person->Title();
+      ++made;
+      if (out == nullptr) {
+        if (person->Title()) titledChildren.push_back(relation.Id);
+        continue;
+      }
+      const std::string parentsNow = TrimDashes(husband + "-" + wife);
+      if (!parents || parentsNow != parentsOfText) {
+        parents = store.AddText(parentsNow);
+        parentsOfText = parentsNow;
+      }
+      *out++ = {familyTitle, parents, index, *name, person, *key, relation.LineTwo};
+    }
+  }
+  return made;
+}
+
+// The relation rows of the relations begin..end, written from `out` on; their number. Without
+// `out` they are only counted.
+std::size_t AddRelationRows(const std::vector<GenealogicalDataCommunicationRelation>& relations,
+                            const std::vector<const Known*>& resolved, std::size_t begin, std::size_t end,
+                            Family* out) {
+  std::size_t made = 0;
+  for (std::size_t at = begin; at < end; ++at) {
+    if (resolved[at] == nullptr) continue;
+    const auto [person, name, given, key] = *resolved[at];
+    if (name == nullptr || person == nullptr || key == nullptr) continue;
+    ++made;
+    if (out != nullptr) *out++ = {std::nullopt, std::nullopt, std::nullopt, *name, person, *key, relations[at].LineTwo};
+  }
+  return made;
+}
+
+// Where runs of relations may start: the first relation of a block, so that no block is split.
+std::vector<std::size_t> RunStarts(const std::vector<GenealogicalDataCommunicationRelation>& relations,
+                                   std::size_t runs) {
+  std::vector<std::size_t> starts{0};
+  for (std::size_t run = 1; run < runs; ++run) {
+    std::size_t at = std::max(starts.back(), relations.size() * run / runs);
+    while (at < relations.size() && at > 0 && relations[at].FamilyIndex == relations[at - 1].FamilyIndex) ++at;
+    starts.push_back(at);
+  }
+  starts.push_back(relations.size());
+  return starts;
+}
+
+}  // namespace
+
 std::vector<Family> GetFamilyCollection(const std::vector<Models::TextList>& familyGroupLines, const Persons& persons,
-                                        Models::TextStore& store,
-                                        const std::unordered_map<std::int64_t, std::int64_t>& idToPersonKey,
-                                        const std::unordered_map<std::int64_t, std::string>& idToName,
-                                        const std::unordered_map<std::int64_t, std::string>& idToGivenName) {
+                                        Models::TextStore& store, const IdMap<std::int64_t>& idToPersonKey,
+                                        const IdMap<std::string>& idToName, const IdMap<std::string>& idToGivenName) {
   std::vector<Family> rows;
   const std::vector<std::int64_t> titledInOrder = GetIdsWhenPersonHasTitle(persons);
   std::unordered_set<std::int64_t> titled(titledInOrder.begin(), titledInOrder.end());
@@ -115,46 +193,32 @@ std::vector<Family> GetFamilyCollection(const std::vector<Models::TextList>& fam
                     [](const GenealogicalDataCommunicationRelation& r) { return r.Relation == "CHIL"; });
   rows.reserve(static_cast<std::size_t>(children) + titled.size() + relations.size());
 
-  const std::unordered_map<std::int64_t, Known> known =
-      named ? KnownPersons(persons, idToPersonKey, idToName, idToGivenName) : std::unordered_map<std::int64_t, Known>();
-  auto find = [&](std::int64_t id) {
-    const auto at = known.find(id);
-    return at == known.end() ? Known{nullptr, nullptr, nullptr, nullptr} : at->second;
-  };
-
-  if (named) {
-    std::optional<std::int32_t> currentBlock;
-    std::string husband, wife;
-    Models::Text familyTitle;
-    // The children of one block mostly share its parents: their texts are kept once.
-    Models::Text parents, index;
-    std::string parentsOfText;
-    for (const auto& relation : relations) {
-      const auto [person, name, given, key] = find(relation.Id);
-      if (name == nullptr || person == nullptr || given == nullptr) continue;
-      if (currentBlock && *currentBlock != relation.FamilyIndex) {
-        husband.clear();
-        wife.clear();
-        familyTitle.reset();
-      }
-      if (currentBlock != relation.FamilyIndex) index = store.AddText(fmt::format("{:04}", relation.FamilyIndex));
-      currentBlock = relation.FamilyIndex;
-      if (relation.Relation == "HUSB" || relation.Relation == "WIFE") {
-        (relation.Relation == "HUSB" ? husband : wife) = *given;
-        if (person->Title()) familyTitle = person->Title();
-      } else if (relation.Relation == "CHIL") {
-        if (key == nullptr) continue;
-        if (person->Title()) familyTitle = person->Title();
-        titled.erase(relation.Id);
-        const std::string parentsNow = TrimDashes(husband + "-" + wife);
-        if (!parents || parentsNow != parentsOfText) {
-          parents = store.AddText(parentsNow);
-          parentsOfText = parentsNow;
-        }
-        rows.push_back({familyTitle, parents, index, *name, person, *key, relation.LineTwo});
-      }
-    }
+  // Every relation's person is looked up once. The rows are made side by side in runs of whole
+  // blocks: a first walk counts each run's rows, a second writes them where a walk relation by
+  // relation would have put them.
+  const IdMap<Known> known = named ? KnownPersons(persons, idToPersonKey, idToName, idToGivenName) : IdMap<Known>();
+  std::vector<const Known*> resolved(named ? relations.size() : 0);
+  const std::size_t runs = Platform::WorkerCount(resolved.size(), 20000);
+  const std::vector<std::size_t> starts = named ? RunStarts(relations, runs) : std::vector<std::size_t>{0, 0};
+  std::vector<std::size_t> childCount(runs), relationCount(runs);
+  std::vector<std::vector<std::int64_t>> titledChildren(runs);
+  std::vector<std::unique_ptr<Models::TextStore>> texts(runs);
+  for (std::unique_ptr<Models::TextStore>& kept : texts) kept = std::make_unique<Models::TextStore>();
+  Platform::ForEachRun(runs, runs, [&](std::size_t run, std::size_t, std::size_t) {
+    const std::size_t begin = starts[run], end = starts[run + 1];
+    for (std::size_t at = begin; at < end; ++at) resolved[at] = known.Find(relations[at].Id);
+    childCount[run] = AddChildRows(relations, resolved, begin, end, *texts[run], nullptr, titledChildren[run]);
+    relationCount[run] = AddRelationRows(relations, resolved, begin, end, nullptr);
+  });
+  for (const auto& ids : titledChildren) {
+    for (const std::int64_t id : ids) titled.erase(id);
   }
+  std::size_t childRows = 0, relationRows = 0;
+  for (std::size_t run = 0; run < runs; ++run) {
+    childRows += childCount[run];
+    relationRows += relationCount[run];
+  }
+  rows.resize(childRows);
 
   for (const std::int64_t id : titledInOrder) {
     if (!titled.contains(id)) continue;
@@ -171,13 +235,20 @@ std::vector<Family> GetFamilyCollection(const std::vector<Models::TextList>& fam
                           fmt::format("{} titled person(s) have no person key, name or given name", titled.size()));
   }
 
-  if (named) {
-    for (const auto& relation : relations) {
-      const auto [person, name, given, key] = find(relation.Id);
-      if (name == nullptr || person == nullptr || key == nullptr) continue;
-      rows.push_back({std::nullopt, std::nullopt, std::nullopt, *name, person, *key, relation.LineTwo});
+  // The child rows at the front, the relation rows after the titled ones.
+  const std::size_t relationsFrom = rows.size();
+  rows.resize(relationsFrom + relationRows);
+  Platform::ForEachRun(runs, runs, [&](std::size_t run, std::size_t, std::size_t) {
+    std::size_t childAt = 0, relationAt = relationsFrom;
+    for (std::size_t before = 0; before < run; ++before) {
+      childAt += childCount[before];
+      relationAt += relationCount[before];
     }
-  }
+    std::vector<std::int64_t> unused;
+    AddChildRows(relations, resolved, starts[run], starts[run + 1], *texts[run], rows.data() + childAt, unused);
+    AddRelationRows(relations, resolved, starts[run], starts[run + 1], rows.data() + relationAt);
+  });
+  for (auto& kept : texts) store.Adopt(std::move(kept));
   return rows;
 }
 

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
+#include "genealogy/IdMap.hpp"
 #include "genealogy/Person.hpp"
 #include "genealogy/Persons.hpp"
 #include "genealogy/TextStore.hpp"
@@ -47,10 +47,8 @@ std::vector<std::int64_t> GetIdsWhenPersonHasTitle(const Persons& persons);
 // person has no key, name or given name. The rows view the blocks, the persons, the maps and
 // `store`, which keeps the texts the rows are the first to hold.
 std::vector<Family> GetFamilyCollection(const std::vector<Models::TextList>& familyGroupLines, const Persons& persons,
-                                        Models::TextStore& store,
-                                        const std::unordered_map<std::int64_t, std::int64_t>& idToPersonKey,
-                                        const std::unordered_map<std::int64_t, std::string>& idToName,
-                                        const std::unordered_map<std::int64_t, std::string>& idToGivenName);
+                                        Models::TextStore& store, const IdMap<std::int64_t>& idToPersonKey,
+                                        const IdMap<std::string>& idToName, const IdMap<std::string>& idToGivenName);
 
 // `text` without the "-" characters at its start and its end.
 std::string TrimDashes(std::string_view text);

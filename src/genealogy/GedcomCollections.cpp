@@ -137,18 +137,17 @@ class Splitter {
 }  // namespace
 
 void IndividualsToLines::Add(IndividualRecord record) {
-  const auto [at, added] = Index_.emplace(record.Id, Records_.size());
-  if (!added) {
+  if (!Index_.emplace(record.Id, Records_.size())) {
     ThrowAtLine(Platform::ErrorKind::DuplicateKey, record.Place, 0, record.Lines.front(),
                 "an individual record repeats the id " + std::to_string(record.Id) + " of the record at line " +
-                    std::to_string(Records_[at->second].Place.FirstLine));
+                    std::to_string(Records_[*Index_.Find(record.Id)].Place.FirstLine));
   }
   Records_.push_back(std::move(record));
 }
 
 const IndividualRecord* IndividualsToLines::Find(std::int64_t id) const {
-  const auto at = Index_.find(id);
-  return at == Index_.end() ? nullptr : &Records_[at->second];
+  const std::size_t* at = Index_.Find(id);
+  return at == nullptr ? nullptr : &Records_[*at];
 }
 
 std::vector<std::string_view> GetHeaderLines(std::string_view prefix, const Models::TextList& lines) {
@@ -181,7 +180,7 @@ GenealogicalDataCommunicationCollections GetGenealogicalDataCommunicationCollect
   if (!file || file->empty() || !std::filesystem::is_regular_file(*file, missing)) return collections;
   Platform::LineReader reader(*file);
   Splitter splitter(*file, collections);
-  std::string line;
+  std::string_view line;
   while (reader.Next(line)) {
     // GEDCOM text has no NUL characters; they show a UTF-16 file that lacks its byte-order mark.
     if (line.find('\0') != std::string::npos) {

@@ -8,11 +8,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "genealogy/GedcomError.hpp"
 #include "genealogy/GenealogyInput.hpp"
+#include "genealogy/IdMap.hpp"
 #include "genealogy/Person.hpp"
 #include "genealogy/TextStore.hpp"
 
@@ -37,7 +37,7 @@ class IndividualsToLines {
 
  private:
   std::vector<IndividualRecord> Records_;
-  std::unordered_map<std::int64_t, std::size_t> Index_;
+  IdMap<std::size_t> Index_;
 };
 
 // The parts of the file; their lists view the lines that `Store` holds, once each.

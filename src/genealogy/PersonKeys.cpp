@@ -5,6 +5,7 @@
 
 #include "genealogy/GedcomError.hpp"
 #include "platform/DateParse.hpp"
+#include "platform/ParallelRuns.hpp"
 
 namespace Vorlinde::Helpers::HelperGenealogicalDataCommunication {
 
@@ -87,8 +88,16 @@ Collections GetCollections(const Models::AppSettings& settings, const Persons& p
   collections.IdToName.reserve(persons.size());
   collections.IdToGivenName.reserve(persons.size());
   collections.PersonExportCollection.reserve(persons.size());
-  for (const Models::Person& person : persons.InOrder()) {
-    const std::optional<Platform::LocalDateTime> time = ParseKey(person, format);
+  const std::vector<Models::Person>& all = persons.InOrder();
+  // The birth notes are parsed side by side; the maps are then filled in the persons' order.
+  std::vector<std::optional<Platform::LocalDateTime>> times(all.size());
+  Platform::ForEachRun(all.size(), Platform::WorkerCount(all.size(), 5000),
+                       [&](std::size_t, std::size_t begin, std::size_t end) {
+                         for (std::size_t at = begin; at < end; ++at) times[at] = ParseKey(all[at], format);
+                       });
+  for (std::size_t at = 0; at < all.size(); ++at) {
+    const Models::Person& person = all[at];
+    const std::optional<Platform::LocalDateTime>& time = times[at];
     if (!time) continue;
     const std::int64_t key = WallClockTicks(*time);
     const std::string_view full = *person.Name()->ForwardSlashFull();

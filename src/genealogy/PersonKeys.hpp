@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
+#include "genealogy/IdMap.hpp"
 #include "genealogy/Persons.hpp"
 #include "platform/LocalTime.hpp"
 #include "settings/AppSettings.hpp"
@@ -24,9 +24,9 @@ struct PersonExport {
 };
 
 struct Collections {
-  std::unordered_map<std::int64_t, std::int64_t> IdToPersonKey;
-  std::unordered_map<std::int64_t, std::string> IdToName;
-  std::unordered_map<std::int64_t, std::string> IdToGivenName;
+  IdMap<std::int64_t> IdToPersonKey;
+  IdMap<std::string> IdToName;
+  IdMap<std::string> IdToGivenName;
   std::vector<PersonExport> PersonExportCollection;  // in the order of the persons
 };
 

@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
+#include "genealogy/IdMap.hpp"
 #include "genealogy/Person.hpp"
 #include "genealogy/TextStore.hpp"
 
@@ -22,7 +22,7 @@ class Persons {
   void Keep(std::shared_ptr<const Models::TextStore> store) { Kept_.push_back(std::move(store)); }
   // Adds `person` under its id; false (and nothing added) when the id is taken.
   bool Add(Models::Person person) {
-    if (!Index_.emplace(person.Id(), InOrder_.size()).second) return false;
+    if (!Index_.emplace(person.Id(), InOrder_.size())) return false;
     InOrder_.push_back(std::move(person));
     return true;
   }
@@ -33,15 +33,15 @@ class Persons {
   }
   // The person of `id`, or nullptr. Stays valid while no person is added.
   const Models::Person* Find(std::int64_t id) const {
-    const auto at = Index_.find(id);
-    return at == Index_.end() ? nullptr : &InOrder_[at->second];
+    const std::size_t* at = Index_.Find(id);
+    return at == nullptr ? nullptr : &InOrder_[*at];
   }
   const std::vector<Models::Person>& InOrder() const { return InOrder_; }
   std::size_t size() const { return InOrder_.size(); }
 
  private:
   std::vector<Models::Person> InOrder_;
-  std::unordered_map<std::int64_t, std::size_t> Index_;
+  IdMap<std::size_t> Index_;
   std::vector<std::shared_ptr<const Models::TextStore>> Kept_;
 };
 

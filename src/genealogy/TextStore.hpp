@@ -21,6 +21,8 @@ class TextStore {
 
   std::string_view AddText(std::string_view text);
   TextList AddList(const std::vector<std::string_view>& texts);
+  // Keeps `other` and so what it handed out, as long as this store.
+  void Adopt(std::unique_ptr<TextStore> other) { Adopted_.push_back(std::move(other)); }
   // A list of `count` texts already laid out as `AppendListEntry` lays them out.
   TextList AddLayout(std::string_view layout, std::uint32_t count);
   template <typename Texts>
@@ -33,6 +35,7 @@ class TextStore {
   char* Room(std::size_t bytes);
   std::vector<std::unique_ptr<char[]>> Blocks_;
   std::vector<std::unique_ptr<char[]>> Large_;
+  std::vector<std::unique_ptr<TextStore>> Adopted_;
   char* Next_ = nullptr;
   std::size_t Left_ = 0;
 };
