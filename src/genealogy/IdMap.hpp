@@ -57,10 +57,15 @@ class IdMap {
 
  private:
   static constexpr std::uint32_t kEmpty = UINT32_MAX;
+  static constexpr int kNear = 3;
 
+  // Ids that differ only in their last three bits get neighbouring slots, so that records
+  // numbered one after another are found in one stretch of memory; the higher bits are spread
+  // over the table by Fibonacci hashing, so that ids in steps of any size do not crowd.
   std::size_t SlotOf(std::int64_t id) const {
-    // Fibonacci hashing spreads runs of consecutive ids over the table.
-    return static_cast<std::size_t>((static_cast<std::uint64_t>(id) * 0x9E3779B97F4A7C15ULL) >> Shift_);
+    const auto key = static_cast<std::uint64_t>(id);
+    const std::uint64_t group = ((key >> kNear) * 0x9E3779B97F4A7C15ULL) >> (Shift_ + kNear);
+    return static_cast<std::size_t>((group << kNear) | (key & ((1u << kNear) - 1)));
   }
 
   void Rehash(std::size_t wanted) {

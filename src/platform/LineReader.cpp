@@ -97,8 +97,12 @@ bool LineReader::Next(std::string_view& line) {
 }
 
 // A UTF-8 line that ends within what the buffer holds, viewed there; false (nothing taken)
-// when its end is not yet read or a CR of the last line may have its LF next.
+// when its end is not yet read.
 bool LineReader::NextInBuffer(std::string_view& line) {
+  if (SkipLineFeed_ && Position_ < Buffer_.size()) {
+    SkipLineFeed_ = false;
+    if (Buffer_[Position_] == '\n') ++Position_;
+  }
   if (SkipLineFeed_ || Position_ >= Buffer_.size()) return false;
   const char* data = Buffer_.data() + Position_;
   const std::size_t left = Buffer_.size() - Position_;
@@ -109,8 +113,16 @@ bool LineReader::NextInBuffer(std::string_view& line) {
   }
   if (length == left) return false;
   line = std::string_view(data, length);
-  SkipLineFeed_ = data[length] == '\r';
-  Position_ += length + 1;
+  std::size_t next = length + 1;
+  // A CR LF pair is taken whole when both are read; a CR at the end of the read may have its LF next.
+  if (data[length] == '\r') {
+    if (next < left) {
+      if (data[next] == '\n') ++next;
+    } else {
+      SkipLineFeed_ = true;
+    }
+  }
+  Position_ += next;
   ++LineNumber_;
   if (!IsValidLine(line)) ThrowInvalid();
   return true;
