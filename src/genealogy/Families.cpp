@@ -35,13 +35,13 @@ const Value* Lookup(const IdMap<Value>& map, std::int64_t id) {
 // What the rows need of one person, found with one look-up per relation.
 struct Known {
   const Models::Person* Person;
-  const std::string* Name;
-  const std::string* Given;
+  const std::string_view* Name;
+  const std::string_view* Given;
   const std::int64_t* Key;
 };
 
 IdMap<Known> KnownPersons(const Persons& persons, const IdMap<std::int64_t>& idToPersonKey,
-                          const IdMap<std::string>& idToName, const IdMap<std::string>& idToGivenName) {
+                          const IdMap<std::string_view>& idToName, const IdMap<std::string_view>& idToGivenName) {
   IdMap<Known> known;
   known.reserve(persons.size());
   for (const Models::Person& person : persons.InOrder()) {
@@ -59,9 +59,13 @@ std::string TrimDashes(std::string_view text) {
   return std::string(text.substr(first, text.find_last_not_of('-') - first + 1));
 }
 
-std::vector<GenealogicalDataCommunicationRelation> GetRelations(const std::vector<Models::TextList>& familyGroupLines) {
-  std::vector<GenealogicalDataCommunicationRelation> relations;
-  for (std::size_t block = 0; block < familyGroupLines.size(); ++block) {
+namespace {
+
+// Calls `take` with each relation of the blocks begin..end, in block and line order.
+template <typename Take>
+void ForEachRelation(const std::vector<Models::TextList>& familyGroupLines, std::size_t begin, std::size_t end,
+                     Take take) {
+  for (std::size_t block = begin; block < end; ++block) {
     const Models::TextList& lines = familyGroupLines[block];
     for (auto at = lines.begin(); at != lines.end(); ++at) {
       // Exactly three pieces between "@" signs.
@@ -81,9 +85,17 @@ std::vector<GenealogicalDataCommunicationRelation> GetRelations(const std::vecto
       relation.Id = *id;
       const auto next = std::next(at);
       if (next != lines.end() && (*next).starts_with("2 _")) relation.LineTwo = (*next).substr(2);
-      relations.push_back(std::move(relation));
+      take(relation);
     }
   }
+}
+
+}  // namespace
+
+std::vector<GenealogicalDataCommunicationRelation> GetRelations(const std::vector<Models::TextList>& familyGroupLines) {
+  std::vector<GenealogicalDataCommunicationRelation> relations;
+  ForEachRelation(familyGroupLines, 0, familyGroupLines.size(),
+                  [&](const GenealogicalDataCommunicationRelation& relation) { relations.push_back(relation); });
   // Made block by block, so already in the order of the family index.
   return relations;
 }
@@ -101,9 +113,9 @@ namespace {
 // The child rows of the relations begin..end, which start and end at block borders, written
 // from `out` on; their number. Without `out` they are only counted, and the titled children
 // among them added to `titledChildren`. The texts the rows are the first to hold go into `store`.
-std::size_t AddChildRows(const std::vector<GenealogicalDataCommunicationRelation>& relations,
-                         const std::vector<const Known*>& resolved, std::size_t begin, std::size_t end,
-                         Models::TextStore& store, Family* out, std::vector<std::int64_t>& titledChildren) {
+std::size_t AddChildRows(const std::vector<Models::TextList>& blocks, const IdMap<Known>& known, std::size_t begin,
+                         std::size_t end, Models::TextStore& store, Family* out,
+                         std::vector<std::int64_t>& titledChildren) {
   std::size_t made = 0;
   std::optional<std::int32_t> currentBlock;
   std::string husband, wife;
@@ -111,11 +123,11 @@ std::size_t AddChildRows(const std::vector<GenealogicalDataCommunicationRelation
   // The children of one block mostly share its parents: their texts are kept once.
   Models::Text parents, index;
   std::string parentsOfText;
-  for (std::size_t at = begin; at < end; ++at) {
-    const GenealogicalDataCommunicationRelation& relation = relations[at];
-    if (resolved[at] == nullptr) continue;
-    const auto [person, name, given, key] = *resolved[at];
-    if (name == nullptr || person == nullptr || given == nullptr) continue;
+  ForEachRelation(blocks, begin, end, [&](const GenealogicalDataCommunicationRelation& relation) {
+    const Known* found = known.Find(relation.Id);
+    if (found == nullptr) return;
+    const auto [person, name, given, key] = *found;
+    if (name == nullptr || person == nullptr || given == nullptr) return;
     if (currentBlock && *currentBlock != relation.FamilyIndex) {
       husband.clear();
       wife.clear();
@@ -129,12 +141,12 @@ std::size_t AddChildRows(const std::vector<GenealogicalDataCommunicationRelation
       (relation.Relation == "HUSB" ? husband : wife) = *given;
       if (person->Title()) familyTitle = person->Title();
     } else if (relation.Relation == "CHIL") {
-      if (key == nullptr) continue;
+      if (key == nullptr) return;
       if (person->Title()) familyTitle = person->Title();
       ++made;
       if (out == nullptr) {
         if (person->Title()) titledChildren.push_back(relation.Id);
-        continue;
+        return;
       }
       const std::string parentsNow = TrimDashes(husband + "-" + wife);
       if (!parents || parentsNow != parentsOfText) {
@@ -143,72 +155,51 @@ std::size_t AddChildRows(const std::vector<GenealogicalDataCommunicationRelation
       }
       *out++ = {familyTitle, parents, index, *name, person, *key, relation.LineTwo};
     }
-  }
+  });
   return made;
 }
 
 // The relation rows of the relations begin..end, written from `out` on; their number. Without
 // `out` they are only counted.
-std::size_t AddRelationRows(const std::vector<GenealogicalDataCommunicationRelation>& relations,
-                            const std::vector<const Known*>& resolved, std::size_t begin, std::size_t end,
-                            Family* out) {
+std::size_t AddRelationRows(const std::vector<Models::TextList>& blocks, const IdMap<Known>& known, std::size_t begin,
+                            std::size_t end, Family* out) {
   std::size_t made = 0;
-  for (std::size_t at = begin; at < end; ++at) {
-    if (resolved[at] == nullptr) continue;
-    const auto [person, name, given, key] = *resolved[at];
-    if (name == nullptr || person == nullptr || key == nullptr) continue;
+  ForEachRelation(blocks, begin, end, [&](const GenealogicalDataCommunicationRelation& relation) {
+    const Known* found = known.Find(relation.Id);
+    if (found == nullptr) return;
+    const auto [person, name, given, key] = *found;
+    if (name == nullptr || person == nullptr || key == nullptr) return;
     ++made;
-    if (out != nullptr) *out++ = {std::nullopt, std::nullopt, std::nullopt, *name, person, *key, relations[at].LineTwo};
-  }
+    if (out != nullptr) *out++ = {std::nullopt, std::nullopt, std::nullopt, *name, person, *key, relation.LineTwo};
+  });
   return made;
-}
-
-// Where runs of relations may start: the first relation of a block, so that no block is split.
-std::vector<std::size_t> RunStarts(const std::vector<GenealogicalDataCommunicationRelation>& relations,
-                                   std::size_t runs) {
-  std::vector<std::size_t> starts{0};
-  for (std::size_t run = 1; run < runs; ++run) {
-    std::size_t at = std::max(starts.back(), relations.size() * run / runs);
-    while (at < relations.size() && at > 0 && relations[at].FamilyIndex == relations[at - 1].FamilyIndex) ++at;
-    starts.push_back(at);
-  }
-  starts.push_back(relations.size());
-  return starts;
 }
 
 }  // namespace
 
 std::vector<Family> GetFamilyCollection(const std::vector<Models::TextList>& familyGroupLines, const Persons& persons,
                                         Models::TextStore& store, const IdMap<std::int64_t>& idToPersonKey,
-                                        const IdMap<std::string>& idToName, const IdMap<std::string>& idToGivenName) {
+                                        const IdMap<std::string_view>& idToName,
+                                        const IdMap<std::string_view>& idToGivenName) {
   std::vector<Family> rows;
   const std::vector<std::int64_t> titledInOrder = GetIdsWhenPersonHasTitle(persons);
   std::unordered_set<std::int64_t> titled(titledInOrder.begin(), titledInOrder.end());
-  const std::vector<GenealogicalDataCommunicationRelation> relations = GetRelations(familyGroupLines);
   const bool named = !idToName.empty() && !idToGivenName.empty();
-  // At most one row per child, per titled person and per relation; the rows are the largest
-  // part of the run's memory, so they get no room to spare.
-  const auto children =
-      std::count_if(relations.begin(), relations.end(),
-                    [](const GenealogicalDataCommunicationRelation& r) { return r.Relation == "CHIL"; });
-  rows.reserve(static_cast<std::size_t>(children) + titled.size() + relations.size());
 
-  // Every relation's person is looked up once. The rows are made side by side in runs of whole
-  // blocks: a first walk counts each run's rows, a second writes them where a walk relation by
-  // relation would have put them.
+  // The rows are made side by side in runs of whole blocks: a first walk counts each run's
+  // rows, a second writes them where a walk relation by relation would have put them.
   const IdMap<Known> known = named ? KnownPersons(persons, idToPersonKey, idToName, idToGivenName) : IdMap<Known>();
-  std::vector<const Known*> resolved(named ? relations.size() : 0);
-  const std::size_t runs = Platform::WorkerCount(resolved.size(), 20000);
-  const std::vector<std::size_t> starts = named ? RunStarts(relations, runs) : std::vector<std::size_t>{0, 0};
+  const std::size_t blocks = named ? familyGroupLines.size() : 0;
+  const std::size_t runs = Platform::WorkerCount(blocks, 2000);
+  const auto blockOf = [&](std::size_t run) { return blocks * run / runs; };
   std::vector<std::size_t> childCount(runs), relationCount(runs);
   std::vector<std::vector<std::int64_t>> titledChildren(runs);
   std::vector<std::unique_ptr<Models::TextStore>> texts(runs);
   for (std::unique_ptr<Models::TextStore>& kept : texts) kept = std::make_unique<Models::TextStore>();
   Platform::ForEachRun(runs, runs, [&](std::size_t run, std::size_t, std::size_t) {
-    const std::size_t begin = starts[run], end = starts[run + 1];
-    for (std::size_t at = begin; at < end; ++at) resolved[at] = known.Find(relations[at].Id);
-    childCount[run] = AddChildRows(relations, resolved, begin, end, *texts[run], nullptr, titledChildren[run]);
-    relationCount[run] = AddRelationRows(relations, resolved, begin, end, nullptr);
+    const std::size_t begin = blockOf(run), end = blockOf(run + 1);
+    childCount[run] = AddChildRows(familyGroupLines, known, begin, end, *texts[run], nullptr, titledChildren[run]);
+    relationCount[run] = AddRelationRows(familyGroupLines, known, begin, end, nullptr);
   });
   for (const auto& ids : titledChildren) {
     for (const std::int64_t id : ids) titled.erase(id);
@@ -218,13 +209,15 @@ std::vector<Family> GetFamilyCollection(const std::vector<Models::TextList>& fam
     childRows += childCount[run];
     relationRows += relationCount[run];
   }
+  // The rows are the largest part of the run's memory, so they get no room to spare.
+  rows.reserve(childRows + titled.size() + relationRows);
   rows.resize(childRows);
 
   for (const std::int64_t id : titledInOrder) {
     if (!titled.contains(id)) continue;
-    const std::string* name = Lookup(idToName, id);
+    const std::string_view* name = Lookup(idToName, id);
     const std::int64_t* key = Lookup(idToPersonKey, id);
-    const std::string* given = Lookup(idToGivenName, id);
+    const std::string_view* given = Lookup(idToGivenName, id);
     if (name == nullptr || key == nullptr || given == nullptr) continue;
     titled.erase(id);
     const Models::Person* person = persons.Find(id);
@@ -245,8 +238,8 @@ std::vector<Family> GetFamilyCollection(const std::vector<Models::TextList>& fam
       relationAt += relationCount[before];
     }
     std::vector<std::int64_t> unused;
-    AddChildRows(relations, resolved, starts[run], starts[run + 1], *texts[run], rows.data() + childAt, unused);
-    AddRelationRows(relations, resolved, starts[run], starts[run + 1], rows.data() + relationAt);
+    AddChildRows(familyGroupLines, known, blockOf(run), blockOf(run + 1), *texts[run], rows.data() + childAt, unused);
+    AddRelationRows(familyGroupLines, known, blockOf(run), blockOf(run + 1), rows.data() + relationAt);
   });
   for (auto& kept : texts) store.Adopt(std::move(kept));
   return rows;

@@ -48,7 +48,8 @@ std::vector<std::int64_t> GetIdsWhenPersonHasTitle(const Persons& persons);
 // `store`, which keeps the texts the rows are the first to hold.
 std::vector<Family> GetFamilyCollection(const std::vector<Models::TextList>& familyGroupLines, const Persons& persons,
                                         Models::TextStore& store, const IdMap<std::int64_t>& idToPersonKey,
-                                        const IdMap<std::string>& idToName, const IdMap<std::string>& idToGivenName);
+                                        const IdMap<std::string_view>& idToName,
+                                        const IdMap<std::string_view>& idToGivenName);
 
 // `text` without the "-" characters at its start and its end.
 std::string TrimDashes(std::string_view text);

@@ -61,15 +61,15 @@ std::string FirstCharacter(std::string_view text) {
 
 // The person export in one walk; with `write` false it only checks every name it would write,
 // so that a refusal comes before the first file.
-void ExportPersons(const Input& input, std::int64_t startTicks, const IdMap<std::string>& idToName,
+void ExportPersons(const Input& input, std::int64_t startTicks, const IdMap<std::string_view>& idToName,
                    const std::vector<PersonExport>& exports, std::int64_t now, bool write) {
   std::int64_t running = startTicks;
   std::unordered_set<std::string> seen;
   std::vector<std::string> repeated;
   for (const PersonExport& person : exports) {
-    const std::string* named = idToName.Find(person.Id);
+    const std::string_view* named = idToName.Find(person.Id);
     if (named == nullptr) continue;
-    const std::string& name = Component(*named, "person name");
+    const std::string name = Component(std::string(*named), "person name");
     const std::string hourGroup = GetHourGroup(name, person.DateTime.Hour);
     const int age = GetAge(now, person.PersonKey);
     if (person.AgeCollection.empty()) {
@@ -124,7 +124,7 @@ void CheckFamilyExport(const Models::AppSettings& settings, const Input& input, 
   for (const Family& family : families) FamilyTargetOf(settings, root, family);
 }
 
-void CheckPersonExport(const Input& input, std::int64_t startTicks, const IdMap<std::string>& idToName,
+void CheckPersonExport(const Input& input, std::int64_t startTicks, const IdMap<std::string_view>& idToName,
                        const std::vector<PersonExport>& personExportCollection) {
   if (!input.Destination) throw Platform::Error(Platform::ErrorKind::NullReference, "Destination");
   ExportPersons(input, startTicks, idToName, personExportCollection, Platform::Ticks(Platform::Now()), false);
@@ -141,7 +141,7 @@ void ExportFamilies(const Models::AppSettings& settings, const Input& input, con
   }
 }
 
-void Export(const Input& input, std::int64_t startTicks, const IdMap<std::string>& idToName,
+void Export(const Input& input, std::int64_t startTicks, const IdMap<std::string_view>& idToName,
             const std::vector<PersonExport>& personExportCollection) {
   if (!input.Destination) throw Platform::Error(Platform::ErrorKind::NullReference, "Destination");
   const std::int64_t now = Platform::Ticks(Platform::Now());

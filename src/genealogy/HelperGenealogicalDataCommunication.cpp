@@ -50,7 +50,7 @@ void FileSystemToGenealogicalDataCommunication(const Models::AppSettings& settin
   logger.Information("{old} {days} day(s) => {new}", kOldTicks, kDays, kNewTicks);
   const GenealogicalDataCommunicationCollections split = GetGenealogicalDataCommunicationCollections(input);
   const Persons persons = GetPeople(input, split);
-  const Collections collections = GetCollections(settings, persons);
+  const Collections collections = GetCollections(settings, persons, input.Destination.has_value());
   CheckEveryPersonKeyed(settings, split, persons, collections);
   Models::TextStore familyTexts;
   const std::vector<Family> families =

@@ -50,6 +50,8 @@ using Date = std::optional<std::chrono::year_month_day>;
 
 // A list of texts, or none. It views texts owned elsewhere, laid out one after another in one
 // block, each after its length; a list of the GEDCOM file is the very block it was read into.
+// A length takes seven bits a byte, the high bit set on all but its last byte, so that the
+// length of a GEDCOM line, mostly below 128, costs one byte.
 class TextList {
  public:
   class Iterator {
@@ -58,9 +60,14 @@ class TextList {
     using difference_type = std::ptrdiff_t;
     Iterator() = default;
     explicit Iterator(const char* at) : At_(at) {}
-    std::string_view operator*() const { return {At_ + sizeof(std::uint32_t), Length()}; }
+    std::string_view operator*() const {
+      std::size_t length = 0;
+      const char* text = ReadLength(At_, length);
+      return {text, length};
+    }
     Iterator& operator++() {
-      At_ += sizeof(std::uint32_t) + Length();
+      std::size_t length = 0;
+      At_ = ReadLength(At_, length) + length;
       return *this;
     }
     Iterator operator++(int) {
@@ -71,10 +78,15 @@ class TextList {
     bool operator==(const Iterator&) const = default;
 
    private:
-    std::uint32_t Length() const {
-      std::uint32_t length;
-      std::memcpy(&length, At_, sizeof(length));
-      return length;
+    // The length that starts at `at` into `length`; where the text after it starts.
+    static const char* ReadLength(const char* at, std::size_t& length) {
+      unsigned shift = 0;
+      for (;;) {
+        const auto byte = static_cast<unsigned char>(*at++);
+        length |= static_cast<std::size_t>(byte & 0x7F) << shift;
+        if ((byte & 0x80) == 0) return at;
+        shift += 7;
+      }
     }
     const char* At_ = nullptr;
   };
@@ -115,11 +127,27 @@ class TextList {
   Block Block_;
 };
 
-// Appends one list entry, its length then its bytes, to a block being laid out in `out`.
+// The bytes that the length of `text` takes in a list.
+inline std::size_t ListEntryHead(std::string_view text) {
+  std::size_t bytes = 1;
+  for (std::size_t length = text.size(); length >= 0x80; length >>= 7) ++bytes;
+  return bytes;
+}
+
+// Writes one list entry, its length then its bytes, at `at`; where the next entry starts.
+inline char* WriteListEntry(char* at, std::string_view text) {
+  std::size_t length = text.size();
+  for (; length >= 0x80; length >>= 7) *at++ = static_cast<char>((length & 0x7F) | 0x80);
+  *at++ = static_cast<char>(length);
+  if (!text.empty()) std::memcpy(at, text.data(), text.size());
+  return at + text.size();
+}
+
+// Appends one list entry to a block being laid out in `out`.
 inline void AppendListEntry(std::string& out, std::string_view text) {
-  const auto length = static_cast<std::uint32_t>(text.size());
-  out.append(reinterpret_cast<const char*>(&length), sizeof(length));
-  out.append(text);
+  const std::size_t start = out.size();
+  out.resize(start + ListEntryHead(text) + text.size());
+  WriteListEntry(out.data() + start, text);
 }
 
 class TextStore;
@@ -196,6 +224,10 @@ class Death {
 
 class Person {
  public:
+  // No person yet: the id 0 and nothing else, room that a read person is moved into.
+  Person()
+      : Person(0, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+               nullptr) {}
   Person(std::int64_t id, std::optional<Models::Name> name, std::optional<char16_t> sex, Text uId,
          std::optional<Models::Birth> birth, Text title, std::optional<Models::Death> death,
          std::optional<Models::Change> change, TextList lines, std::shared_ptr<const TextStore> store = nullptr)

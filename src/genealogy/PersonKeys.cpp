@@ -81,13 +81,23 @@ std::string WhyNoPersonKey(const Models::Person& person, std::string_view format
   return "";
 }
 
-Collections GetCollections(const Models::AppSettings& settings, const Persons& persons) {
+namespace {
+
+// `text` made file-safe, viewed where it stands when nothing had to change.
+std::string_view FileSafeView(std::string_view text, Models::TextStore& store) {
+  if (text.find_first_of("\\,/:*?\"<>|") == std::string_view::npos) return text;
+  return store.AddText(FileSafe(text));
+}
+
+}  // namespace
+
+Collections GetCollections(const Models::AppSettings& settings, const Persons& persons, bool forExport) {
   Collections collections;
   const std::string& format = settings.PersonBirthdayFormat();
   collections.IdToPersonKey.reserve(persons.size());
   collections.IdToName.reserve(persons.size());
   collections.IdToGivenName.reserve(persons.size());
-  collections.PersonExportCollection.reserve(persons.size());
+  if (forExport) collections.PersonExportCollection.reserve(persons.size());
   const std::vector<Models::Person>& all = persons.InOrder();
   // The birth notes are parsed side by side; the maps are then filled in the persons' order.
   std::vector<std::optional<Platform::LocalDateTime>> times(all.size());
@@ -103,8 +113,10 @@ Collections GetCollections(const Models::AppSettings& settings, const Persons& p
     const std::string_view full = *person.Name()->ForwardSlashFull();
     const Models::Text& given = person.Name()->Given();
     collections.IdToPersonKey.emplace(person.Id(), key);
-    collections.IdToName.emplace(person.Id(), FileSafe(full));
-    collections.IdToGivenName.emplace(person.Id(), FileSafe(given && !given->empty() ? *given : full));
+    collections.IdToName.emplace(person.Id(), FileSafeView(full, *collections.Names));
+    collections.IdToGivenName.emplace(person.Id(),
+                                      FileSafeView(given && !given->empty() ? *given : full, *collections.Names));
+    if (!forExport) continue;
     const Models::TextList& continuation = person.Birth()->Continue();
     const std::string_view age = continuation && !continuation->empty() ? continuation->front() : std::string_view();
     collections.PersonExportCollection.push_back(

@@ -3,12 +3,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "genealogy/IdMap.hpp"
 #include "genealogy/Persons.hpp"
+#include "genealogy/TextStore.hpp"
 #include "platform/LocalTime.hpp"
 #include "settings/AppSettings.hpp"
 
@@ -24,9 +26,10 @@ struct PersonExport {
 };
 
 struct Collections {
+  std::unique_ptr<Models::TextStore> Names = std::make_unique<Models::TextStore>();  // names made file-safe
   IdMap<std::int64_t> IdToPersonKey;
-  IdMap<std::string> IdToName;
-  IdMap<std::string> IdToGivenName;
+  IdMap<std::string_view> IdToName;
+  IdMap<std::string_view> IdToGivenName;
   std::vector<PersonExport> PersonExportCollection;  // in the order of the persons
 };
 
@@ -42,7 +45,8 @@ Platform::LocalDateTime FromWallClockTicks(std::int64_t ticks);
 std::string WhyNoPersonKey(const Models::Person& person, std::string_view format);
 
 // The keys, file-safe names and given names (the given name, else the full name) of the
-// persons that have a key (see WhyNoPersonKey); the others get no entry anywhere.
-Collections GetCollections(const Models::AppSettings& settings, const Persons& persons);
+// persons that have a key (see WhyNoPersonKey); the others get no entry anywhere. The persons
+// to export are listed only `forExport`. The names view the persons and `Names`.
+Collections GetCollections(const Models::AppSettings& settings, const Persons& persons, bool forExport = true);
 
 }  // namespace Vorlinde::Helpers::HelperGenealogicalDataCommunication

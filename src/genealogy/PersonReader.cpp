@@ -260,39 +260,33 @@ std::vector<std::string> GetNewLines(Lines lines, const Models::Birth& birth, co
 Persons GetPeople(const Input& input, const GenealogicalDataCommunicationCollections& collections) {
   const SingletonMap singletons = GetTxtFileCollection(input);
   const std::vector<IndividualRecord>& records = collections.Individuals.InOrder();
-  // Records are read independently, a run of them per worker, each into a store of its own.
+  // Records are read independently, a run of them per worker, each with a store of its own, and
+  // every person goes straight to its place among the persons.
   struct Run {
-    std::vector<Models::Person> Read;
     std::unique_ptr<Models::TextStore> Store = std::make_unique<Models::TextStore>();
     std::exception_ptr Failure;
   };
+  std::vector<Models::Person> read(records.size());
   std::vector<Run> runs(Platform::WorkerCount(records.size(), 2000));
   Platform::ForEachRun(records.size(), runs.size(), [&](std::size_t run, std::size_t begin, std::size_t end) {
     Run& mine = runs[run];
     std::vector<std::string_view> views;
-    mine.Read.reserve(end - begin);
     try {
-      for (std::size_t at = begin; at < end; ++at)
-        mine.Read.push_back(ReadPerson(singletons, *mine.Store, records[at], views));
+      for (std::size_t at = begin; at < end; ++at) read[at] = ReadPerson(singletons, *mine.Store, records[at], views);
     } catch (...) {
       mine.Failure = std::current_exception();
     }
   });
-  Persons persons(collections.Store);
-  persons.Reserve(records.size());
-  std::size_t at = 0;
-  for (Run& run : runs) {
-    // The first failure in file order is the one a reading record by record meets first.
+  // The first failure in file order is the one a reading record by record meets first.
+  for (const Run& run : runs) {
     if (run.Failure) std::rethrow_exception(run.Failure);
-    for (Models::Person& person : run.Read) {
-      const IndividualRecord& record = records[at++];
-      const std::int64_t id = person.Id();
-      if (!persons.Add(std::move(person))) {
-        ThrowAtLine(ErrorKind::DuplicateKey, record.Place, 0, record.Lines.front(),
-                    "a second individual record with the id " + std::to_string(id));
-      }
-    }
-    persons.Keep(std::move(run.Store));
+  }
+  Persons persons(collections.Store);
+  for (Run& run : runs) persons.Keep(std::move(run.Store));
+  if (const std::optional<std::size_t> repeated = persons.AddAll(std::move(read))) {
+    const IndividualRecord& record = records[*repeated];
+    ThrowAtLine(ErrorKind::DuplicateKey, record.Place, 0, record.Lines.front(),
+                "a second individual record with the id " + std::to_string(record.Id));
   }
   return persons;
 }

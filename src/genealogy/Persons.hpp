@@ -3,7 +3,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "genealogy/IdMap.hpp"
@@ -25,6 +27,22 @@ class Persons {
     if (!Index_.emplace(person.Id(), InOrder_.size())) return false;
     InOrder_.push_back(std::move(person));
     return true;
+  }
+  // Adds every person of `inOrder` (which holds no person of this map yet) in its order; the
+  // position of the first whose id was taken before it, when one was (the persons are then
+  // left incomplete).
+  std::optional<std::size_t> AddAll(std::vector<Models::Person> inOrder) {
+    const std::size_t first = InOrder_.size();
+    if (first == 0) {
+      InOrder_ = std::move(inOrder);
+    } else {
+      std::move(inOrder.begin(), inOrder.end(), std::back_inserter(InOrder_));
+    }
+    Index_.reserve(InOrder_.size());
+    for (std::size_t at = first; at < InOrder_.size(); ++at) {
+      if (!Index_.emplace(InOrder_[at].Id(), at)) return at - first;
+    }
+    return std::nullopt;
   }
   // Makes room for `count` persons at once, so a large tree is not copied while it grows.
   void Reserve(std::size_t count) {
