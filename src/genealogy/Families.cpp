@@ -7,6 +7,7 @@
 #include "genealogy/GedcomError.hpp"
 #include "platform/Error.hpp"
 #include "platform/IntegerText.hpp"
+#include "platform/ParallelRuns.hpp"
 
 namespace Vorlinde::Helpers::HelperGenealogicalDataCommunication {
 
@@ -26,25 +27,22 @@ std::string_view WithoutFirstCharacter(std::string_view text) {
   return text.substr(next);
 }
 
-template <typename Map>
-const typename Map::mapped_type* Lookup(const Map& map, std::int64_t id) {
-  const auto at = map.find(id);
-  return at == map.end() ? nullptr : &at->second;
+template <typename Value>
+const Value* Lookup(const IdMap<Value>& map, std::int64_t id) {
+  return map.Find(id);
 }
 
 // What the rows need of one person, found with one look-up per relation.
 struct Known {
   const Models::Person* Person;
-  const std::string* Name;
-  const std::string* Given;
+  const std::string_view* Name;
+  const std::string_view* Given;
   const std::int64_t* Key;
 };
 
-std::unordered_map<std::int64_t, Known> KnownPersons(
-    const Persons& persons, const std::unordered_map<std::int64_t, std::int64_t>& idToPersonKey,
-    const std::unordered_map<std::int64_t, std::string>& idToName,
-    const std::unordered_map<std::int64_t, std::string>& idToGivenName) {
-  std::unordered_map<std::int64_t, Known> known;
+IdMap<Known> KnownPersons(const Persons& persons, const IdMap<std::int64_t>& idToPersonKey,
+                          const IdMap<std::string_view>& idToName, const IdMap<std::string_view>& idToGivenName) {
+  IdMap<Known> known;
   known.reserve(persons.size());
   for (const Models::Person& person : persons.InOrder()) {
     const std::int64_t id = person.Id();
@@ -61,14 +59,17 @@ std::string TrimDashes(std::string_view text) {
   return std::string(text.substr(first, text.find_last_not_of('-') - first + 1));
 }
 
-std::vector<GenealogicalDataCommunicationRelation> GetRelations(
-    const std::vector<std::vector<std::string>>& familyGroupLines) {
-  std::vector<GenealogicalDataCommunicationRelation> relations;
-  for (std::size_t block = 0; block < familyGroupLines.size(); ++block) {
-    const std::vector<std::string>& lines = familyGroupLines[block];
-    for (std::size_t i = 0; i < lines.size(); ++i) {
+namespace {
+
+// Calls `take` with each relation of the blocks begin..end, in block and line order.
+template <typename Take>
+void ForEachRelation(const std::vector<Models::TextList>& familyGroupLines, std::size_t begin, std::size_t end,
+                     Take take) {
+  for (std::size_t block = begin; block < end; ++block) {
+    const Models::TextList& lines = familyGroupLines[block];
+    for (auto at = lines.begin(); at != lines.end(); ++at) {
       // Exactly three pieces between "@" signs.
-      const std::string_view line = lines[i];
+      const std::string_view line = *at;
       const std::size_t first = line.find('@');
       if (first == std::string_view::npos) continue;
       const std::size_t second = line.find('@', first + 1);
@@ -80,12 +81,21 @@ std::vector<GenealogicalDataCommunicationRelation> GetRelations(
       if (!id) continue;
       GenealogicalDataCommunicationRelation relation;
       relation.FamilyIndex = static_cast<std::int32_t>(block);
-      relation.Relation = std::string(Trimmed(before.substr(2)));
+      relation.Relation = Trimmed(before.substr(2));
       relation.Id = *id;
-      if (i + 1 < lines.size() && lines[i + 1].starts_with("2 _")) relation.LineTwo = lines[i + 1].substr(2);
-      relations.push_back(std::move(relation));
+      const auto next = std::next(at);
+      if (next != lines.end() && (*next).starts_with("2 _")) relation.LineTwo = (*next).substr(2);
+      take(relation);
     }
   }
+}
+
+}  // namespace
+
+std::vector<GenealogicalDataCommunicationRelation> GetRelations(const std::vector<Models::TextList>& familyGroupLines) {
+  std::vector<GenealogicalDataCommunicationRelation> relations;
+  ForEachRelation(familyGroupLines, 0, familyGroupLines.size(),
+                  [&](const GenealogicalDataCommunicationRelation& relation) { relations.push_back(relation); });
   // Made block by block, so already in the order of the family index.
   return relations;
 }
@@ -98,78 +108,140 @@ std::vector<std::int64_t> GetIdsWhenPersonHasTitle(const Persons& persons) {
   return ids;
 }
 
-std::vector<Family> GetFamilyCollection(const std::vector<std::vector<std::string>>& familyGroupLines,
-                                        const Persons& persons,
-                                        const std::unordered_map<std::int64_t, std::int64_t>& idToPersonKey,
-                                        const std::unordered_map<std::int64_t, std::string>& idToName,
-                                        const std::unordered_map<std::int64_t, std::string>& idToGivenName) {
+namespace {
+
+// The child rows of the relations begin..end, which start and end at block borders, written
+// from `out` on; their number. Without `out` they are only counted, and the titled children
+// among them added to `titledChildren`. The texts the rows are the first to hold go into `store`.
+std::size_t AddChildRows(const std::vector<Models::TextList>& blocks, const IdMap<Known>& known, std::size_t begin,
+                         std::size_t end, Models::TextStore& store, Family* out,
+                         std::vector<std::int64_t>& titledChildren) {
+  std::size_t made = 0;
+  std::optional<std::int32_t> currentBlock;
+  std::string husband, wife;
+  Models::Text familyTitle;
+  // The children of one block mostly share its parents: their texts are kept once.
+  Models::Text parents, index;
+  std::string parentsOfText;
+  ForEachRelation(blocks, begin, end, [&](const GenealogicalDataCommunicationRelation& relation) {
+    const Known* found = known.Find(relation.Id);
+    if (found == nullptr) return;
+    const auto [person, name, given, key] = *found;
+    if (name == nullptr || person == nullptr || given == nullptr) return;
+    if (currentBlock && *currentBlock != relation.FamilyIndex) {
+      husband.clear();
+      wife.clear();
+      familyTitle.reset();
+    }
+    if (out != nullptr && currentBlock != relation.FamilyIndex) {
+      index = store.AddText(fmt::format("{:04}", relation.FamilyIndex));
+    }
+    currentBlock = relation.FamilyIndex;
+    if (relation.Relation == "HUSB" || relation.Relation == "WIFE") {
+      (relation.Relation == "HUSB" ? husband : wife) = *given;
+      if (person->Title()) familyTitle = person->Title();
+    } else if (relation.Relation == "CHIL") {
+      if (key == nullptr) return;
+      if (person->Title()) familyTitle = person->Title();
+      ++made;
+      if (out == nullptr) {
+        if (person->Title()) titledChildren.push_back(relation.Id);
+        return;
+      }
+      const std::string parentsNow = TrimDashes(husband + "-" + wife);
+      if (!parents || parentsNow != parentsOfText) {
+        parents = store.AddText(parentsNow);
+        parentsOfText = parentsNow;
+      }
+      *out++ = {familyTitle, parents, index, *name, person, *key, relation.LineTwo};
+    }
+  });
+  return made;
+}
+
+// The relation rows of the relations begin..end, written from `out` on; their number. Without
+// `out` they are only counted.
+std::size_t AddRelationRows(const std::vector<Models::TextList>& blocks, const IdMap<Known>& known, std::size_t begin,
+                            std::size_t end, Family* out) {
+  std::size_t made = 0;
+  ForEachRelation(blocks, begin, end, [&](const GenealogicalDataCommunicationRelation& relation) {
+    const Known* found = known.Find(relation.Id);
+    if (found == nullptr) return;
+    const auto [person, name, given, key] = *found;
+    if (name == nullptr || person == nullptr || key == nullptr) return;
+    ++made;
+    if (out != nullptr) *out++ = {std::nullopt, std::nullopt, std::nullopt, *name, person, *key, relation.LineTwo};
+  });
+  return made;
+}
+
+}  // namespace
+
+std::vector<Family> GetFamilyCollection(const std::vector<Models::TextList>& familyGroupLines, const Persons& persons,
+                                        Models::TextStore& store, const IdMap<std::int64_t>& idToPersonKey,
+                                        const IdMap<std::string_view>& idToName,
+                                        const IdMap<std::string_view>& idToGivenName) {
   std::vector<Family> rows;
   const std::vector<std::int64_t> titledInOrder = GetIdsWhenPersonHasTitle(persons);
   std::unordered_set<std::int64_t> titled(titledInOrder.begin(), titledInOrder.end());
-  const std::vector<GenealogicalDataCommunicationRelation> relations = GetRelations(familyGroupLines);
   const bool named = !idToName.empty() && !idToGivenName.empty();
-  // At most one row per child, per titled person and per relation; the rows are the largest
-  // part of the run's memory, so they get no room to spare.
-  const auto children =
-      std::count_if(relations.begin(), relations.end(),
-                    [](const GenealogicalDataCommunicationRelation& r) { return r.Relation == "CHIL"; });
-  rows.reserve(static_cast<std::size_t>(children) + titled.size() + relations.size());
 
-  const std::unordered_map<std::int64_t, Known> known =
-      named ? KnownPersons(persons, idToPersonKey, idToName, idToGivenName) : std::unordered_map<std::int64_t, Known>();
-  auto find = [&](std::int64_t id) {
-    const auto at = known.find(id);
-    return at == known.end() ? Known{nullptr, nullptr, nullptr, nullptr} : at->second;
-  };
-
-  if (named) {
-    std::optional<std::int32_t> currentBlock;
-    std::string husband, wife;
-    Models::Text familyTitle;
-    for (const auto& relation : relations) {
-      const auto [person, name, given, key] = find(relation.Id);
-      if (name == nullptr || person == nullptr || given == nullptr) continue;
-      if (currentBlock && *currentBlock != relation.FamilyIndex) {
-        husband.clear();
-        wife.clear();
-        familyTitle.reset();
-      }
-      currentBlock = relation.FamilyIndex;
-      if (relation.Relation == "HUSB" || relation.Relation == "WIFE") {
-        (relation.Relation == "HUSB" ? husband : wife) = *given;
-        if (person->Title()) familyTitle = person->Title();
-      } else if (relation.Relation == "CHIL") {
-        if (key == nullptr) continue;
-        if (person->Title()) familyTitle = person->Title();
-        titled.erase(relation.Id);
-        rows.push_back({familyTitle, TrimDashes(husband + "-" + wife), fmt::format("{:04}", relation.FamilyIndex),
-                        *name, person, *key, relation.LineTwo});
-      }
-    }
+  // The rows are made side by side in runs of whole blocks: a first walk counts each run's
+  // rows, a second writes them where a walk relation by relation would have put them.
+  const IdMap<Known> known = named ? KnownPersons(persons, idToPersonKey, idToName, idToGivenName) : IdMap<Known>();
+  const std::size_t blocks = named ? familyGroupLines.size() : 0;
+  const std::size_t runs = Platform::WorkerCount(blocks, 2000);
+  const auto blockOf = [&](std::size_t run) { return blocks * run / runs; };
+  std::vector<std::size_t> childCount(runs), relationCount(runs);
+  std::vector<std::vector<std::int64_t>> titledChildren(runs);
+  std::vector<std::unique_ptr<Models::TextStore>> texts(runs);
+  for (std::unique_ptr<Models::TextStore>& kept : texts) kept = std::make_unique<Models::TextStore>();
+  Platform::ForEachRun(runs, runs, [&](std::size_t run, std::size_t, std::size_t) {
+    const std::size_t begin = blockOf(run), end = blockOf(run + 1);
+    childCount[run] = AddChildRows(familyGroupLines, known, begin, end, *texts[run], nullptr, titledChildren[run]);
+    relationCount[run] = AddRelationRows(familyGroupLines, known, begin, end, nullptr);
+  });
+  for (const auto& ids : titledChildren) {
+    for (const std::int64_t id : ids) titled.erase(id);
   }
+  std::size_t childRows = 0, relationRows = 0;
+  for (std::size_t run = 0; run < runs; ++run) {
+    childRows += childCount[run];
+    relationRows += relationCount[run];
+  }
+  // The rows are the largest part of the run's memory, so they get no room to spare.
+  rows.reserve(childRows + titled.size() + relationRows);
+  rows.resize(childRows);
 
   for (const std::int64_t id : titledInOrder) {
     if (!titled.contains(id)) continue;
-    const std::string* name = Lookup(idToName, id);
+    const std::string_view* name = Lookup(idToName, id);
     const std::int64_t* key = Lookup(idToPersonKey, id);
-    const std::string* given = Lookup(idToGivenName, id);
+    const std::string_view* given = Lookup(idToGivenName, id);
     if (name == nullptr || key == nullptr || given == nullptr) continue;
     titled.erase(id);
     const Models::Person* person = persons.Find(id);
-    rows.push_back({person->Title(), *given, std::nullopt, *name, person, *key, std::nullopt});
+    rows.push_back({person->Title(), Models::Text(*given), std::nullopt, *name, person, *key, std::nullopt});
   }
   if (!titled.empty()) {
     throw Platform::Error(Platform::ErrorKind::NotSupported,
                           fmt::format("{} titled person(s) have no person key, name or given name", titled.size()));
   }
 
-  if (named) {
-    for (const auto& relation : relations) {
-      const auto [person, name, given, key] = find(relation.Id);
-      if (name == nullptr || person == nullptr || key == nullptr) continue;
-      rows.push_back({std::nullopt, std::nullopt, std::nullopt, *name, person, *key, relation.LineTwo});
+  // The child rows at the front, the relation rows after the titled ones.
+  const std::size_t relationsFrom = rows.size();
+  rows.resize(relationsFrom + relationRows);
+  Platform::ForEachRun(runs, runs, [&](std::size_t run, std::size_t, std::size_t) {
+    std::size_t childAt = 0, relationAt = relationsFrom;
+    for (std::size_t before = 0; before < run; ++before) {
+      childAt += childCount[before];
+      relationAt += relationCount[before];
     }
-  }
+    std::vector<std::int64_t> unused;
+    AddChildRows(familyGroupLines, known, blockOf(run), blockOf(run + 1), *texts[run], rows.data() + childAt, unused);
+    AddRelationRows(familyGroupLines, known, blockOf(run), blockOf(run + 1), rows.data() + relationAt);
+  });
+  for (auto& kept : texts) store.Adopt(std::move(kept));
   return rows;
 }
 

@@ -42,7 +42,8 @@ struct FamilyTarget {
 
 FamilyTarget FamilyTargetOf(const Models::AppSettings& settings, const fs::path& root, const Family& family) {
   const std::string familyName =
-      family.Id ? TrimDashes(family.Title.value_or("O") + "-" + *family.Id + "-" + family.Index.value_or(""))
+      family.Id ? TrimDashes(std::string(family.Title.value_or("O")) + "-" + std::string(*family.Id) + "-" +
+                             std::string(family.Index.value_or("")))
                 : std::string("A-A-0000");
   const std::string date =
       FileSafe(Platform::FormatDateTime(FromWallClockTicks(family.PersonKey), settings.PersonBirthdayFormat()));
@@ -60,16 +61,15 @@ std::string FirstCharacter(std::string_view text) {
 
 // The person export in one walk; with `write` false it only checks every name it would write,
 // so that a refusal comes before the first file.
-void ExportPersons(const Input& input, std::int64_t startTicks,
-                   const std::unordered_map<std::int64_t, std::string>& idToName,
+void ExportPersons(const Input& input, std::int64_t startTicks, const IdMap<std::string_view>& idToName,
                    const std::vector<PersonExport>& exports, std::int64_t now, bool write) {
   std::int64_t running = startTicks;
   std::unordered_set<std::string> seen;
   std::vector<std::string> repeated;
   for (const PersonExport& person : exports) {
-    const auto named = idToName.find(person.Id);
-    if (named == idToName.end()) continue;
-    const std::string& name = Component(named->second, "person name");
+    const std::string_view* named = idToName.Find(person.Id);
+    if (named == nullptr) continue;
+    const std::string name = Component(std::string(*named), "person name");
     const std::string hourGroup = GetHourGroup(name, person.DateTime.Hour);
     const int age = GetAge(now, person.PersonKey);
     if (person.AgeCollection.empty()) {
@@ -79,10 +79,10 @@ void ExportPersons(const Input& input, std::int64_t startTicks,
                                 "nothing was exported");
     }
     const std::string first = FirstCharacter(person.AgeCollection);
-    const std::string ageText = first == "^" ? "^" + std::to_string(age) : person.AgeCollection;
+    const std::string ageText = first == "^" ? "^" + std::to_string(age) : std::string(person.AgeCollection);
     const std::string exportKey = name + ageText;
     const std::string keyFolder = Component(FileSafe(person.PersonKeyFormatted), "person key");
-    const std::string record = person.Lines ? Platform::JoinLines(*person.Lines) : std::string();
+    const std::string record = person.Lines ? Platform::JoinLineViews(person.Lines.Views()) : std::string();
     if (!seen.insert(exportKey).second) {
       repeated.push_back(exportKey);
     } else {
@@ -124,8 +124,7 @@ void CheckFamilyExport(const Models::AppSettings& settings, const Input& input, 
   for (const Family& family : families) FamilyTargetOf(settings, root, family);
 }
 
-void CheckPersonExport(const Input& input, std::int64_t startTicks,
-                       const std::unordered_map<std::int64_t, std::string>& idToName,
+void CheckPersonExport(const Input& input, std::int64_t startTicks, const IdMap<std::string_view>& idToName,
                        const std::vector<PersonExport>& personExportCollection) {
   if (!input.Destination) throw Platform::Error(Platform::ErrorKind::NullReference, "Destination");
   ExportPersons(input, startTicks, idToName, personExportCollection, Platform::Ticks(Platform::Now()), false);
@@ -142,7 +141,7 @@ void ExportFamilies(const Models::AppSettings& settings, const Input& input, con
   }
 }
 
-void Export(const Input& input, std::int64_t startTicks, const std::unordered_map<std::int64_t, std::string>& idToName,
+void Export(const Input& input, std::int64_t startTicks, const IdMap<std::string_view>& idToName,
             const std::vector<PersonExport>& personExportCollection) {
   if (!input.Destination) throw Platform::Error(Platform::ErrorKind::NullReference, "Destination");
   const std::int64_t now = Platform::Ticks(Platform::Now());

@@ -7,11 +7,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "genealogy/Families.hpp"
 #include "genealogy/GenealogyInput.hpp"
+#include "genealogy/IdMap.hpp"
 #include "genealogy/PersonKeys.hpp"
 #include "settings/AppSettings.hpp"
 
@@ -29,14 +29,13 @@ void ExportFamilies(const Models::AppSettings& settings, const Input& input, con
 // no hour group (a not-implemented error with the person's name) or who has no birth
 // continuation line also stops the export before it writes. Raises a not-supported error after
 // writing everything when a name and age text came twice.
-void Export(const Input& input, std::int64_t startTicks, const std::unordered_map<std::int64_t, std::string>& idToName,
+void Export(const Input& input, std::int64_t startTicks, const IdMap<std::string_view>& idToName,
             const std::vector<PersonExport>& personExportCollection);
 
 // The checks of ExportFamilies and Export alone, writing nothing, so that the task can refuse
 // before either export writes its first file.
 void CheckFamilyExport(const Models::AppSettings& settings, const Input& input, const std::vector<Family>& families);
-void CheckPersonExport(const Input& input, std::int64_t startTicks,
-                       const std::unordered_map<std::int64_t, std::string>& idToName,
+void CheckPersonExport(const Input& input, std::int64_t startTicks, const IdMap<std::string_view>& idToName,
                        const std::vector<PersonExport>& personExportCollection);
 
 // The state folder of a key hour: "Alive-Male-Yes" for 5, ... Raises a not-implemented error

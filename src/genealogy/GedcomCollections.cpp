@@ -19,20 +19,25 @@ bool IsDropped(std::string_view line) {
   return line.ends_with("@ SOUR") || line.ends_with("@ SUBM") || line.ends_with("@ OBJE") || line.ends_with("@ REPO");
 }
 
-// Family blocks and footer from the family region, each level-0 line starting a group.
-void SplitFamilyRegion(std::vector<std::string> region, GenealogicalDataCommunicationCollections& collections) {
-  std::vector<std::string>* group = nullptr;
-  for (std::string& line : region) {
-    if (!line.empty() && line.front() == '0') {
-      if (line.ends_with("@ FAM")) {
-        group = &collections.FamilyGroupLines.emplace_back();
-      } else {
-        group = &collections.FooterLines;
-      }
-    }
-    group->push_back(std::move(line));
+// A list being read line by line, laid out as the store keeps it.
+struct PendingList {
+  std::string Layout;
+  std::uint32_t Count = 0;
+
+  void Add(std::string_view line) {
+    Models::AppendListEntry(Layout, line);
+    ++Count;
   }
-}
+  std::string_view Front() const {
+    return Count == 0 ? std::string_view() : *Models::TextList::Iterator(Layout.data());
+  }
+  Models::TextList Keep(Models::TextStore& store) {
+    Models::TextList list = store.AddLayout(Layout, Count);
+    Layout.clear();
+    Count = 0;
+    return list;
+  }
+};
 
 class Splitter {
  public:
@@ -40,97 +45,114 @@ class Splitter {
       : File_(file), Collections_(collections) {}
 
   // Takes the file's lines one at a time.
-  void Take(std::string line, std::size_t number) {
+  void Take(std::string_view line, std::size_t number) {
     switch (State_) {
       case State::Header:
         if (!IsRecordStart(line)) {
-          Collections_.HeaderLines.push_back(std::move(line));
+          Header_.Add(line);
           return;
         }
         State_ = State::Records;
-        StartRecord(std::move(line), number);
+        StartRecord(line, number);
         return;
       case State::Records:
         if (IsRecordStart(line)) {
           CloseRecord();
-          StartRecord(std::move(line), number);
+          StartRecord(line, number);
         } else if (InIndividual_) {
-          Record_.push_back(std::move(line));
+          Record_.Add(line);
         }
         return;
       case State::Families:
-        Region_.push_back(std::move(line));
+        TakeFamilyLine(line);
         return;
     }
   }
 
   void Finish() {
     if (State_ == State::Records) CloseRecord();
-    if (State_ == State::Families) SplitFamilyRegion(std::move(Region_), Collections_);
+    CloseFamily();
+    Collections_.HeaderLines = Header_.Keep(Store());
+    Collections_.FooterLines = Footer_.Keep(Store());
   }
 
  private:
   enum class State { Header, Records, Families };
 
-  void StartRecord(std::string line, std::size_t number) {
+  Models::TextStore& Store() { return *Collections_.Store; }
+
+  // In the family region each level-0 line starts a group: a family block, or more footer.
+  void TakeFamilyLine(std::string_view line) {
+    if (!line.empty() && line.front() == '0') {
+      CloseFamily();
+      InFamily_ = line.ends_with("@ FAM");
+    }
+    (InFamily_ ? Family_ : Footer_).Add(line);
+  }
+
+  void CloseFamily() {
+    if (InFamily_) Collections_.FamilyGroupLines.push_back(Family_.Keep(Store()));
+    InFamily_ = false;
+  }
+
+  void StartRecord(std::string_view line, std::size_t number) {
     if (IsDropped(line)) return;
     if (line.ends_with("@ FAM")) {
       State_ = State::Families;
-      Region_.push_back(std::move(line));
+      TakeFamilyLine(line);
       return;
     }
     if (!line.ends_with("@ INDI")) {
-      ThrowAtLine(Platform::ErrorKind::NotSupported, {File_, number}, 0, line,
+      ThrowAtLine(Platform::ErrorKind::NotSupported, {&File_, number}, 0, line,
                   "a record that is neither an individual, a family nor a source, submitter, object or repository "
                   "record stands before the first family record");
     }
     InIndividual_ = true;
     FirstLine_ = number;
-    Record_.push_back(std::move(line));
+    Record_.Add(line);
   }
 
   void CloseRecord() {
     if (!InIndividual_) return;
     InIndividual_ = false;
-    const std::optional<std::int64_t> id = GetId(Record_.front());
+    const std::optional<std::int64_t> id = GetId(Record_.Front());
     if (!id) {
+      const Models::TextList lines = Record_.Keep(Store());
       throw Platform::Error(File_.string() + " line " + std::to_string(FirstLine_) +
-                            ": an individual record without a readable id:\r\n" + Platform::JoinLines(Record_));
+                            ": an individual record without a readable id:\r\n" +
+                            Platform::JoinLineViews(lines.Views()));
     }
-    Record_.shrink_to_fit();  // held for the whole run, once per person
-    Collections_.Individuals.Add({*id, Models::MakeTextList(std::move(Record_)), {File_, FirstLine_}});
-    Record_ = {};
+    Collections_.Individuals.Add({*id, Record_.Keep(Store()), {&File_, FirstLine_}});
   }
 
   const std::filesystem::path& File_;
   GenealogicalDataCommunicationCollections& Collections_;
   State State_ = State::Header;
   bool InIndividual_ = false;
+  bool InFamily_ = false;
   std::size_t FirstLine_ = 0;
-  std::vector<std::string> Record_;
-  std::vector<std::string> Region_;
+  PendingList Header_, Record_, Family_, Footer_;
 };
 
 }  // namespace
 
 void IndividualsToLines::Add(IndividualRecord record) {
-  const auto [at, added] = Index_.emplace(record.Id, Records_.size());
-  if (!added) {
-    ThrowAtLine(Platform::ErrorKind::DuplicateKey, record.Place, 0, record.Lines->front(),
+  if (!Index_.emplace(record.Id, Records_.size())) {
+    ThrowAtLine(Platform::ErrorKind::DuplicateKey, record.Place, 0, record.Lines.front(),
                 "an individual record repeats the id " + std::to_string(record.Id) + " of the record at line " +
-                    std::to_string(Records_[at->second].Place.FirstLine));
+                    std::to_string(Records_[*Index_.Find(record.Id)].Place.FirstLine));
   }
   Records_.push_back(std::move(record));
 }
 
 const IndividualRecord* IndividualsToLines::Find(std::int64_t id) const {
-  const auto at = Index_.find(id);
-  return at == Index_.end() ? nullptr : &Records_[at->second];
+  const std::size_t* at = Index_.Find(id);
+  return at == nullptr ? nullptr : &Records_[*at];
 }
 
-std::vector<std::string> GetHeaderLines(std::string_view prefix, const std::vector<std::string>& lines) {
-  std::vector<std::string> header;
-  for (const std::string& line : lines) {
+std::vector<std::string_view> GetHeaderLines(std::string_view prefix, const Models::TextList& lines) {
+  std::vector<std::string_view> header;
+  for (const std::string_view line : lines) {
     if (line.starts_with(prefix)) break;
     header.push_back(line);
   }
@@ -138,13 +160,17 @@ std::vector<std::string> GetHeaderLines(std::string_view prefix, const std::vect
 }
 
 std::optional<std::int64_t> GetId(std::string_view line) {
-  const std::vector<std::string_view> pieces = Platform::Split(line, "@");
-  if (pieces.size() < 2 || CharacterCount(pieces[1]) < 2) return std::nullopt;
-  std::string_view number = pieces[1];
+  // The second of the pieces between "@" signs.
+  const std::size_t first = line.find('@');
+  if (first == std::string_view::npos) return std::nullopt;
+  const std::size_t second = line.find('@', first + 1);
+  std::string_view number =
+      line.substr(first + 1, second == std::string_view::npos ? std::string_view::npos : second - first - 1);
+  if (CharacterCount(number) < 2) return std::nullopt;
   // The first character may be more than one byte.
-  std::size_t first = 1;
-  while (first < number.size() && (static_cast<unsigned char>(number[first]) & 0xC0) == 0x80) ++first;
-  return Platform::ParseInteger(number.substr(first));
+  std::size_t digits = 1;
+  while (digits < number.size() && (static_cast<unsigned char>(number[digits]) & 0xC0) == 0x80) ++digits;
+  return Platform::ParseInteger(number.substr(digits));
 }
 
 GenealogicalDataCommunicationCollections GetGenealogicalDataCommunicationCollections(const Input& input) {
@@ -154,7 +180,7 @@ GenealogicalDataCommunicationCollections GetGenealogicalDataCommunicationCollect
   if (!file || file->empty() || !std::filesystem::is_regular_file(*file, missing)) return collections;
   Platform::LineReader reader(*file);
   Splitter splitter(*file, collections);
-  std::string line;
+  std::string_view line;
   while (reader.Next(line)) {
     // GEDCOM text has no NUL characters; they show a UTF-16 file that lacks its byte-order mark.
     if (line.find('\0') != std::string::npos) {
@@ -162,7 +188,7 @@ GenealogicalDataCommunicationCollections GetGenealogicalDataCommunicationCollect
                             ": the text holds NUL characters (UTF-16 without a byte-order mark?); save the file as "
                             "UTF-8 (or UTF-16 with a byte-order mark) and run again.");
     }
-    splitter.Take(std::move(line), reader.LineNumber());
+    splitter.Take(line, reader.LineNumber());
   }
   splitter.Finish();
   return collections;

@@ -4,15 +4,17 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "genealogy/GedcomError.hpp"
 #include "genealogy/GenealogyInput.hpp"
+#include "genealogy/IdMap.hpp"
 #include "genealogy/Person.hpp"
+#include "genealogy/TextStore.hpp"
 
 namespace Vorlinde::Helpers::HelperGenealogicalDataCommunication {
 
@@ -35,18 +37,20 @@ class IndividualsToLines {
 
  private:
   std::vector<IndividualRecord> Records_;
-  std::unordered_map<std::int64_t, std::size_t> Index_;
+  IdMap<std::size_t> Index_;
 };
 
+// The parts of the file; their lists view the lines that `Store` holds, once each.
 struct GenealogicalDataCommunicationCollections {
-  std::vector<std::string> HeaderLines;
+  std::shared_ptr<Models::TextStore> Store = std::make_shared<Models::TextStore>();
+  Models::TextList HeaderLines = Models::TextList({});
   IndividualsToLines Individuals;
-  std::vector<std::vector<std::string>> FamilyGroupLines;
-  std::vector<std::string> FooterLines;
+  std::vector<Models::TextList> FamilyGroupLines;
+  Models::TextList FooterLines = Models::TextList({});
 };
 
 // The lines of `lines` before the first that starts with `prefix` (all when none does).
-std::vector<std::string> GetHeaderLines(std::string_view prefix, const std::vector<std::string>& lines);
+std::vector<std::string_view> GetHeaderLines(std::string_view prefix, const Models::TextList& lines);
 
 // The person id of a record line: the second piece between "@" signs without its first
 // character, read as a 64-bit integer ("0 @I12@ INDI" gives 12, "0 @12@ INDI" 2); nothing when

@@ -6,7 +6,8 @@ namespace Vorlinde::Helpers::HelperGenealogicalDataCommunication {
 
 void ThrowAtLine(Platform::ErrorKind kind, const RecordPlace& place, std::size_t index, std::string_view line,
                  std::string_view what, std::source_location where) {
-  const std::string file = place.File.empty() ? std::string("GEDCOM record") : place.File.string();
+  const std::string file =
+      place.File == nullptr || place.File->empty() ? std::string("GEDCOM record") : place.File->string();
   throw Platform::Error(kind,
                         file + " line " + std::to_string(place.FirstLine + index) + ": " + std::string(what) + ": '" +
                             std::string(line) + "'",

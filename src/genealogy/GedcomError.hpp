@@ -11,9 +11,9 @@
 namespace Vorlinde::Helpers::HelperGenealogicalDataCommunication {
 
 // Where the lines of one record stand in their file: line `FirstLine` (from 1) is its first.
-// An empty file name stands for lines that were not read from a file.
+// No file stands for lines that were not read from a file; the file outlives the place.
 struct RecordPlace {
-  std::filesystem::path File;
+  const std::filesystem::path* File = nullptr;
   std::size_t FirstLine = 1;
 };
 

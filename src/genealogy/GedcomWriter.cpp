@@ -7,8 +7,8 @@ namespace Vorlinde::Helpers::HelperGenealogicalDataCommunication {
 
 namespace {
 
-void WriteLines(Platform::ReplacingFile& part, Platform::ReplacingFile& joined, const std::vector<std::string>& lines) {
-  for (const std::string& line : lines) {
+void WriteLines(Platform::ReplacingFile& part, Platform::ReplacingFile& joined, const Models::TextList& lines) {
+  for (const std::string_view line : lines) {
     part.Append(line);
     part.Append("\r\n");
     joined.Append(line);
@@ -37,7 +37,7 @@ void WriteGenealogicalDataCommunicationCollections(Platform::Logger& logger, con
                               "The person " + std::to_string(person.Id()) + " has no individual record");
       }
       const std::size_t count = person.Lines() ? person.Lines()->size() : 0;
-      if (count != record->Lines->size()) {
+      if (count != record->Lines.size()) {
         const auto& name = person.Name();
         logger.Information("{name} has been changed",
                            name && name->ForwardSlashFull() ? *name->ForwardSlashFull() : "");

@@ -32,7 +32,7 @@ void CheckEveryPersonKeyed(const Models::AppSettings& settings, const Genealogic
   for (const Models::Person& person : persons.InOrder()) {
     if (collections.IdToPersonKey.contains(person.Id())) continue;
     const IndividualRecord* record = split.Individuals.Find(person.Id());
-    ThrowAtLine(Platform::ErrorKind::NotSupported, record->Place, 0, record->Lines->front(),
+    ThrowAtLine(Platform::ErrorKind::NotSupported, record->Place, 0, record->Lines.front(),
                 WhyNoPersonKey(person, settings.PersonBirthdayFormat()) +
                     ", and every person needs a name and a birth note that is its person key; nothing was written");
   }
@@ -50,10 +50,12 @@ void FileSystemToGenealogicalDataCommunication(const Models::AppSettings& settin
   logger.Information("{old} {days} day(s) => {new}", kOldTicks, kDays, kNewTicks);
   const GenealogicalDataCommunicationCollections split = GetGenealogicalDataCommunicationCollections(input);
   const Persons persons = GetPeople(input, split);
-  const Collections collections = GetCollections(settings, persons);
+  const Collections collections = GetCollections(settings, persons, input.Destination.has_value());
   CheckEveryPersonKeyed(settings, split, persons, collections);
-  const std::vector<Family> families = GetFamilyCollection(split.FamilyGroupLines, persons, collections.IdToPersonKey,
-                                                           collections.IdToName, collections.IdToGivenName);
+  Models::TextStore familyTexts;
+  const std::vector<Family> families =
+      GetFamilyCollection(split.FamilyGroupLines, persons, familyTexts, collections.IdToPersonKey, collections.IdToName,
+                          collections.IdToGivenName);
   WriteJsonFiles(settings, input, split, persons, families);
   WriteGenealogicalDataCommunicationCollections(logger, input, split, persons);
   if (input.Destination) {

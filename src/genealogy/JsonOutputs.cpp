@@ -17,9 +17,10 @@ using Platform::JsonValue;
 
 namespace {
 
-JsonValue TextArray(const std::vector<std::string>& texts) {
+template <typename Texts>
+JsonValue TextArray(const Texts& texts) {
   JsonValue array = JsonValue::Array();
-  for (const std::string& text : texts) array.Append(JsonValue::String(text));
+  for (const auto& text : texts) array.Append(JsonValue::String(std::string(text)));
   return array;
 }
 
@@ -80,7 +81,7 @@ void ReadPeopleBack(const fs::path& file) {
   Models::ReadPeople(input, file.string(), nullptr);  // a check: what it reads is not used
 }
 
-void WriteFamilies(const fs::path& file, const std::vector<std::vector<std::string>>& blocks) {
+void WriteFamilies(const fs::path& file, const std::vector<Models::TextList>& blocks) {
   StreamedDocument document(file, '[', ']');
   for (const auto& block : blocks) document.Add(nullptr, TextArray(block));
   document.Commit();

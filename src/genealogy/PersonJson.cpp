@@ -12,13 +12,13 @@ namespace {
 using Platform::JsonValue;
 
 void SetText(JsonValue& object, const char* name, const Text& text) {
-  if (text) object.Set(name, JsonValue::String(*text));
+  if (text) object.Set(name, JsonValue::String(std::string(*text)));
 }
 
 void SetList(JsonValue& object, const char* name, const TextList& list) {
   if (!list) return;
   JsonValue array = JsonValue::Array();
-  for (const std::string& text : *list) array.Append(JsonValue::String(text));
+  for (const std::string_view text : *list) array.Append(JsonValue::String(std::string(text)));
   object.Set(name, std::move(array));
 }
 
@@ -58,10 +58,12 @@ class ObjectOut {
     if (!list) return;
     std::string& out = Member(name);
     out += '[';
-    for (std::size_t i = 0; i < list->size(); ++i) {
-      if (i > 0) out += ',';
+    bool first = true;
+    for (const std::string_view text : *list) {
+      if (!first) out += ',';
+      first = false;
       Indent(out, Depth_ + 2);
-      Platform::AppendJsonString(out, (*list)[i]);
+      Platform::AppendJsonString(out, text);
     }
     if (!list->empty()) Indent(out, Depth_ + 1);
     out += ']';

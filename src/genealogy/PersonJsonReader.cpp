@@ -1,11 +1,13 @@
 #include "genealogy/PersonJsonReader.hpp"
 
 #include <limits>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "genealogy/JsonEventParser.hpp"
+#include "genealogy/TextStore.hpp"
 #include "platform/Error.hpp"
 #include "platform/IntegerText.hpp"
 #include "platform/Unicode.hpp"
@@ -198,7 +200,7 @@ class Reader : public nlohmann::json_sax<Json> {
         if (!Build_) break;
         OnPerson_(PersonId_, Person(Person_.Id, std::move(Person_.Name), Person_.Sex, std::move(Person_.UId),
                                     std::move(Person_.Birth), std::move(Person_.Title), std::move(Person_.Death),
-                                    std::move(Person_.Change), std::move(Person_.Lines)));
+                                    std::move(Person_.Change), std::move(Person_.Lines), std::move(Store_)));
         break;
       case Frame::Name:
         Person_.Name = Models::Name(std::move(Name_[0]), std::move(Name_[1]), std::move(Name_[2]), std::move(Name_[3]),
@@ -239,7 +241,7 @@ class Reader : public nlohmann::json_sax<Json> {
 
   bool end_array() override {
     if (Leave() == Frame::List) {
-      TextList list = Build_ ? MakeTextList(std::move(List_)) : nullptr;
+      TextList list = Build_ ? Store_->AddListOf(List_) : nullptr;
       List_ = {};
       RestoreMember();
       if (Top() == Frame::Person) {
@@ -269,7 +271,7 @@ class Reader : public nlohmann::json_sax<Json> {
 
  private:
   // The text of a value that is kept; a check-only reading leaves the parser its buffer.
-  std::string Take(std::string& value) const { return Build_ ? std::move(value) : std::string(); }
+  Text Take(const std::string& value) const { return Build_ ? Text(Store_->AddText(value)) : Text(); }
 
   Frame Top() const { return Stack_.empty() ? Frame::Skip : Stack_.back().Kind; }
   // Inside the value of a member that is none of the record's, at any depth.
@@ -291,6 +293,8 @@ class Reader : public nlohmann::json_sax<Json> {
 
   bool StartPerson() {
     Person_ = {};
+    // Each person read keeps its own texts: the persons may be kept apart.
+    if (Build_) Store_ = std::make_shared<TextStore>();
     return Enter(Frame::Person);
   }
 
@@ -372,6 +376,7 @@ class Reader : public nlohmann::json_sax<Json> {
   EventParts Event_;
   std::optional<bool> Is_;
   std::vector<std::string> List_;
+  std::shared_ptr<TextStore> Store_;
   std::string Failure_;
 };
 

@@ -5,6 +5,7 @@
 
 #include "genealogy/GedcomError.hpp"
 #include "platform/DateParse.hpp"
+#include "platform/ParallelRuns.hpp"
 
 namespace Vorlinde::Helpers::HelperGenealogicalDataCommunication {
 
@@ -18,7 +19,7 @@ std::optional<Platform::LocalDateTime> ParseKey(const Models::Person& person, st
   if (!person.Birth() || !person.Birth()->Note() || !person.Name()) return std::nullopt;
   const Models::Text& full = person.Name()->ForwardSlashFull();
   if (!full || full->empty()) return std::nullopt;
-  const std::string& note = *person.Birth()->Note();
+  const std::string_view note = *person.Birth()->Note();
   if (CharacterCount(note) != CharacterCount(format)) return std::nullopt;
   return Platform::ParseExactDateTime(note, format);
 }
@@ -74,32 +75,52 @@ std::string WhyNoPersonKey(const Models::Person& person, std::string_view format
   }
   if (!person.Birth() || !person.Birth()->Note()) return "the person has no birth note";
   if (!ParseKey(person, format)) {
-    return "the birth note '" + *person.Birth()->Note() + "' is no date and time in the form '" + std::string(format) +
-           "'";
+    return "the birth note '" + std::string(*person.Birth()->Note()) + "' is no date and time in the form '" +
+           std::string(format) + "'";
   }
   return "";
 }
 
-Collections GetCollections(const Models::AppSettings& settings, const Persons& persons) {
+namespace {
+
+// `text` made file-safe, viewed where it stands when nothing had to change.
+std::string_view FileSafeView(std::string_view text, Models::TextStore& store) {
+  if (text.find_first_of("\\,/:*?\"<>|") == std::string_view::npos) return text;
+  return store.AddText(FileSafe(text));
+}
+
+}  // namespace
+
+Collections GetCollections(const Models::AppSettings& settings, const Persons& persons, bool forExport) {
   Collections collections;
   const std::string& format = settings.PersonBirthdayFormat();
   collections.IdToPersonKey.reserve(persons.size());
   collections.IdToName.reserve(persons.size());
   collections.IdToGivenName.reserve(persons.size());
-  collections.PersonExportCollection.reserve(persons.size());
-  for (const Models::Person& person : persons.InOrder()) {
-    const std::optional<Platform::LocalDateTime> time = ParseKey(person, format);
+  if (forExport) collections.PersonExportCollection.reserve(persons.size());
+  const std::vector<Models::Person>& all = persons.InOrder();
+  // The birth notes are parsed side by side; the maps are then filled in the persons' order.
+  std::vector<std::optional<Platform::LocalDateTime>> times(all.size());
+  Platform::ForEachRun(all.size(), Platform::WorkerCount(all.size(), 5000),
+                       [&](std::size_t, std::size_t begin, std::size_t end) {
+                         for (std::size_t at = begin; at < end; ++at) times[at] = ParseKey(all[at], format);
+                       });
+  for (std::size_t at = 0; at < all.size(); ++at) {
+    const Models::Person& person = all[at];
+    const std::optional<Platform::LocalDateTime>& time = times[at];
     if (!time) continue;
     const std::int64_t key = WallClockTicks(*time);
-    const std::string& full = *person.Name()->ForwardSlashFull();
+    const std::string_view full = *person.Name()->ForwardSlashFull();
     const Models::Text& given = person.Name()->Given();
     collections.IdToPersonKey.emplace(person.Id(), key);
-    collections.IdToName.emplace(person.Id(), FileSafe(full));
-    collections.IdToGivenName.emplace(person.Id(), FileSafe(given && !given->empty() ? *given : full));
+    collections.IdToName.emplace(person.Id(), FileSafeView(full, *collections.Names));
+    collections.IdToGivenName.emplace(person.Id(),
+                                      FileSafeView(given && !given->empty() ? *given : full, *collections.Names));
+    if (!forExport) continue;
     const Models::TextList& continuation = person.Birth()->Continue();
-    std::string age = continuation && !continuation->empty() ? continuation->front() : std::string();
+    const std::string_view age = continuation && !continuation->empty() ? continuation->front() : std::string_view();
     collections.PersonExportCollection.push_back(
-        {person.Id(), person.Lines(), *person.Birth()->Note(), std::move(age), *time, key});
+        {person.Id(), person.Lines(), *person.Birth()->Note(), age, *time, key});
   }
   return collections;
 }

@@ -3,12 +3,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
+#include "genealogy/IdMap.hpp"
 #include "genealogy/Persons.hpp"
+#include "genealogy/TextStore.hpp"
 #include "platform/LocalTime.hpp"
 #include "settings/AppSettings.hpp"
 
@@ -17,16 +19,17 @@ namespace Vorlinde::Helpers::HelperGenealogicalDataCommunication {
 struct PersonExport {
   std::int64_t Id = 0;
   Models::TextList Lines;
-  std::string PersonKeyFormatted;  // the birth note as it stands
-  std::string AgeCollection;       // the first birth continuation value, empty when none
+  std::string_view PersonKeyFormatted;  // the birth note as it stands
+  std::string_view AgeCollection;       // the first birth continuation value, empty when none
   Platform::LocalDateTime DateTime;
   std::int64_t PersonKey = 0;  // ticks of DateTime
 };
 
 struct Collections {
-  std::unordered_map<std::int64_t, std::int64_t> IdToPersonKey;
-  std::unordered_map<std::int64_t, std::string> IdToName;
-  std::unordered_map<std::int64_t, std::string> IdToGivenName;
+  std::unique_ptr<Models::TextStore> Names = std::make_unique<Models::TextStore>();  // names made file-safe
+  IdMap<std::int64_t> IdToPersonKey;
+  IdMap<std::string_view> IdToName;
+  IdMap<std::string_view> IdToGivenName;
   std::vector<PersonExport> PersonExportCollection;  // in the order of the persons
 };
 
@@ -42,7 +45,8 @@ Platform::LocalDateTime FromWallClockTicks(std::int64_t ticks);
 std::string WhyNoPersonKey(const Models::Person& person, std::string_view format);
 
 // The keys, file-safe names and given names (the given name, else the full name) of the
-// persons that have a key (see WhyNoPersonKey); the others get no entry anywhere.
-Collections GetCollections(const Models::AppSettings& settings, const Persons& persons);
+// persons that have a key (see WhyNoPersonKey); the others get no entry anywhere. The persons
+// to export are listed only `forExport`. The names view the persons and `Names`.
+Collections GetCollections(const Models::AppSettings& settings, const Persons& persons, bool forExport = true);
 
 }  // namespace Vorlinde::Helpers::HelperGenealogicalDataCommunication

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "genealogy/GedcomCollections.hpp"
@@ -11,6 +13,7 @@
 #include "genealogy/Person.hpp"
 #include "genealogy/Persons.hpp"
 #include "genealogy/SingletonMap.hpp"
+#include "genealogy/TextStore.hpp"
 
 namespace Vorlinde::Helpers::HelperGenealogicalDataCommunication {
 
@@ -27,28 +30,31 @@ struct BirthResult {
   bool Extended;  // values were added from the singleton map
 };
 
+// The lines of one record as the readers walk them.
+using RecordLines = std::span<const std::string_view>;
+
 // Each reader starts at its level-1 line `index` of `lines` and reads the lines below it up to
-// the next level-1 line. They raise a not-implemented error naming the file and line (`place`)
-// for a line shorter than seven characters and, except the birth reader, for a sub-tag they do
-// not know.
-ReaderResult<Models::Name> GetName(const std::vector<std::string>& lines, std::size_t index,
-                                   const RecordPlace& place = {});
+// the next level-1 line; the texts of what it builds view `lines`, and `store` holds the lists. They raise a
+// not-implemented error naming the file and line (`place`) for a line shorter than seven characters and, except the
+// birth reader, for a sub-tag they do not know.
+ReaderResult<Models::Name> GetName(RecordLines lines, std::size_t index, const RecordPlace& place = {});
 // Also appends, after each run of continuation lines, the values that the singleton map holds
 // for the birth's note and that it does not have yet.
-BirthResult GetBirth(const SingletonMap& singletons, const std::vector<std::string>& lines, std::size_t index,
+BirthResult GetBirth(const SingletonMap& singletons, Models::TextStore& store, RecordLines lines, std::size_t index,
                      const RecordPlace& place = {});
-ReaderResult<Models::Death> GetDeath(const std::vector<std::string>& lines, std::size_t index,
+ReaderResult<Models::Death> GetDeath(Models::TextStore& store, RecordLines lines, std::size_t index,
                                      const RecordPlace& place = {});
-ReaderResult<Models::Change> GetChange(const std::vector<std::string>& lines, std::size_t index,
+ReaderResult<Models::Change> GetChange(Models::TextStore& store, RecordLines lines, std::size_t index,
                                        const RecordPlace& place = {});
 
 // The record's lines with the continuation values of `birth` that its last birth record lacks
 // appended, sorted under the current culture, after that record's last line; every other line
 // (those of an earlier birth record included) as it stands. Raises like the readers.
-std::vector<std::string> GetNewLines(const std::vector<std::string>& lines, const Models::Birth& birth,
-                                     const RecordPlace& place = {});
+std::vector<std::string> GetNewLines(RecordLines lines, const Models::Birth& birth, const RecordPlace& place = {});
 
-// The persons of the individual records, in their order. Raises a not-implemented error naming
+// The persons of the individual records, in their order, read side by side on the machine's
+// cores; what they view stays with the collections and the persons. Raises, for the first
+// record in file order that fails, a not-implemented error naming
 // the file and line for a line the reading does not accept, and a plain error for a record
 // whose level-0 line gives no id.
 Persons GetPeople(const Input& input, const GenealogicalDataCommunicationCollections& collections);

@@ -26,7 +26,7 @@ std::string UpTo(std::string_view text, char stop) { return std::string(text.sub
 }  // namespace
 
 std::string GetKey(const Family& family) {
-  return TrimDashes(family.Id.value_or("") + "-" + family.Index.value_or(""));
+  return TrimDashes(std::string(family.Id.value_or("")) + "-" + std::string(family.Index.value_or("")));
 }
 
 std::vector<std::string> GetDistinctSortedKeys(const std::vector<Family>& families, char32_t title) {
@@ -65,8 +65,8 @@ TableRow GetObjectCollection(const Models::Person* person) {
   const auto& name = person->Name();
   const auto& birth = person->Birth();
   return {std::to_string(person->Id()),
-          name && name->Given() ? *name->Given() : "",
-          name && name->Sur() ? *name->Sur() : "",
+          std::string(name && name->Given() ? *name->Given() : ""),
+          std::string(name && name->Sur() ? *name->Sur() : ""),
           birth && birth->Date() ? Platform::FormatShortDate(*birth->Date()) : "",
           person->Sex() ? Platform::FromUtf16(std::u16string(1, *person->Sex())) : "",
           "",
@@ -78,22 +78,22 @@ TableRow GetObjectCollection(const Models::Person* person) {
           GetFaceBook(*person).value_or(""),
           GetFaceBookId(*person).value_or(""),
           "",
-          person->UId().value_or("")};
+          std::string(person->UId().value_or(""))};
 }
 
 std::optional<std::string> GetFaceBook(const Models::Person& person) {
   if (!person.Birth() || !person.Birth()->Continue()) return std::nullopt;
-  for (const std::string& line : *person.Birth()->Continue()) {
-    if (line.find(kNumericMarker) != std::string::npos || !line.starts_with(kProfilePrefix)) continue;
-    return UpTo(std::string_view(line).substr(kProfilePrefix.size()), '/');
+  for (const std::string_view line : *person.Birth()->Continue()) {
+    if (line.find(kNumericMarker) != std::string_view::npos || !line.starts_with(kProfilePrefix)) continue;
+    return UpTo(line.substr(kProfilePrefix.size()), '/');
   }
   return std::nullopt;
 }
 
 std::optional<std::string> GetFaceBookId(const Models::Person& person) {
   if (!person.Birth() || !person.Birth()->Continue()) return std::nullopt;
-  for (const std::string& line : *person.Birth()->Continue()) {
-    if (line.starts_with(kNumericPrefix)) return UpTo(std::string_view(line).substr(kNumericPrefix.size()), '&');
+  for (const std::string_view line : *person.Birth()->Continue()) {
+    if (line.starts_with(kNumericPrefix)) return UpTo(line.substr(kNumericPrefix.size()), '&');
   }
   return std::nullopt;
 }

@@ -1,6 +1,8 @@
 #include "platform/LineReader.hpp"
 
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 
 #include "platform/Error.hpp"
 #include "platform/SystemCall.hpp"
@@ -14,9 +16,16 @@ bool StartsWith(std::string_view bytes, std::string_view mark) { return bytes.su
 
 // Most lines are ASCII, which needs no decoding to be known valid.
 bool IsValidLine(std::string_view line) {
-  unsigned char any = 0;
-  for (const char c : line) any |= static_cast<unsigned char>(c);
-  return any < 0x80 || IsValidUtf8(line);
+  // Plain ASCII, by far the most common, is checked eight bytes at a time.
+  std::uint64_t any = 0;
+  std::size_t at = 0;
+  for (; at + 8 <= line.size(); at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, line.data() + at, sizeof(word));
+    any |= word;
+  }
+  for (; at < line.size(); ++at) any |= static_cast<unsigned char>(line[at]);
+  return (any & 0x8080808080808080ULL) == 0 || IsValidUtf8(line);
 }
 
 }  // namespace
@@ -78,6 +87,45 @@ void LineReader::ThrowInvalid() const {
 bool LineReader::Next(std::string& line) {
   line.clear();
   return UnitSize_ == 1 ? NextUtf8(line) : NextWide(line);
+}
+
+bool LineReader::Next(std::string_view& line) {
+  if (UnitSize_ == 1 && NextInBuffer(line)) return true;
+  if (!Next(Line_)) return false;
+  line = Line_;
+  return true;
+}
+
+// A UTF-8 line that ends within what the buffer holds, viewed there; false (nothing taken)
+// when its end is not yet read.
+bool LineReader::NextInBuffer(std::string_view& line) {
+  if (SkipLineFeed_ && Position_ < Buffer_.size()) {
+    SkipLineFeed_ = false;
+    if (Buffer_[Position_] == '\n') ++Position_;
+  }
+  if (SkipLineFeed_ || Position_ >= Buffer_.size()) return false;
+  const char* data = Buffer_.data() + Position_;
+  const std::size_t left = Buffer_.size() - Position_;
+  const void* feed = std::memchr(data, '\n', left);
+  std::size_t length = feed == nullptr ? left : static_cast<std::size_t>(static_cast<const char*>(feed) - data);
+  if (const void* ret = std::memchr(data, '\r', length)) {
+    length = static_cast<std::size_t>(static_cast<const char*>(ret) - data);
+  }
+  if (length == left) return false;
+  line = std::string_view(data, length);
+  std::size_t next = length + 1;
+  // A CR LF pair is taken whole when both are read; a CR at the end of the read may have its LF next.
+  if (data[length] == '\r') {
+    if (next < left) {
+      if (data[next] == '\n') ++next;
+    } else {
+      SkipLineFeed_ = true;
+    }
+  }
+  Position_ += next;
+  ++LineNumber_;
+  if (!IsValidLine(line)) ThrowInvalid();
+  return true;
 }
 
 bool LineReader::NextUtf8(std::string& line) {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "platform/SystemCall.hpp"
 #include "platform/TextFile.hpp"
@@ -25,6 +26,8 @@ class LineReader {
   // the file and the line number when that line is not well-formed in the file's encoding,
   // and an input-output error when the file cannot be read.
   bool Next(std::string& line);
+  // As above, the line viewed rather than copied: the view is valid until the next call.
+  bool Next(std::string_view& line);
 
   // The number of the line that Next gave last, from 1.
   std::size_t LineNumber() const { return LineNumber_; }
@@ -34,6 +37,7 @@ class LineReader {
   bool Fill();
   void DetectEncoding();
   bool NextUtf8(std::string& line);
+  bool NextInBuffer(std::string_view& line);
   bool NextWide(std::string& line);
   [[noreturn]] void ThrowInvalid() const;
 
@@ -48,6 +52,7 @@ class LineReader {
   TextEncoding Encoding_ = TextEncoding::Utf8;
   int UnitSize_ = 1;
   bool BigEndian_ = false;
+  std::string Line_;  // a line that a view cannot show in place: one cut by a read, or decoded
 };
 
 }  // namespace Vorlinde::Platform

@@ -81,6 +81,10 @@ std::vector<std::string> SplitLines(std::string_view text) {
 }
 
 std::string JoinLines(const std::vector<std::string>& lines) {
+  return JoinLineViews(std::vector<std::string_view>(lines.begin(), lines.end()));
+}
+
+std::string JoinLineViews(const std::vector<std::string_view>& lines) {
   std::string text;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (i > 0) text += "\r\n";

@@ -31,6 +31,7 @@ std::vector<std::string> SplitLines(std::string_view text);
 
 // Lines joined with CR LF, no line break after the last.
 std::string JoinLines(const std::vector<std::string>& lines);
+std::string JoinLineViews(const std::vector<std::string_view>& lines);
 // Lines each followed by CR LF, the last one included.
 std::string TerminateLines(const std::vector<std::string>& lines);
 

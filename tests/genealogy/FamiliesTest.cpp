@@ -34,7 +34,8 @@ struct Built {
 Built Build(const std::vector<Lines>& records, const std::vector<Lines>& blocks) {
   Built built{People(records), {}, {}};
   built.Keys = GetCollections(Settings(), built.People);
-  built.Rows = GetFamilyCollection(blocks, built.People, built.Keys.IdToPersonKey, built.Keys.IdToName,
+  static Models::TextStore texts;
+  built.Rows = GetFamilyCollection(Blocks(blocks), built.People, texts, built.Keys.IdToPersonKey, built.Keys.IdToName,
                                    built.Keys.IdToGivenName);
   return built;
 }
@@ -43,8 +44,9 @@ Built Build(const std::vector<Lines>& records, const std::vector<Lines>& blocks)
 std::vector<std::string> Rows(const Built& built) {
   std::vector<std::string> rows;
   for (const Family& row : built.Rows) {
-    rows.push_back(row.Title.value_or("~") + "|" + row.Id.value_or("~") + "|" + row.Index.value_or("~") + "|" +
-                   std::to_string(row.Person->Id()) + "|" + row.LineTwo.value_or("~"));
+    rows.push_back(std::string(row.Title.value_or("~")) + "|" + std::string(row.Id.value_or("~")) + "|" +
+                   std::string(row.Index.value_or("~")) + "|" + std::to_string(row.Person->Id()) + "|" +
+                   std::string(row.LineTwo.value_or("~")));
   }
   return rows;
 }
@@ -73,7 +75,7 @@ TEST(PersonKeyTest, KeysNamesAndWhyNot) {
 
 TEST(FamilyRowsTest, ChildRowsTitledRowsAndRelationRows) {
   const Lines block = {"0 @F1@ FAM", "1 HUSB @I1@", "1 WIFE @I2@", "1 CHIL @I3@", "2 _FREL Natural"};
-  const auto relations = GetRelations({block});
+  const auto relations = GetRelations({Models::MakeTextList(block)});
   ASSERT_EQ(relations.size(), 3u);
   EXPECT_EQ(relations[2].Relation, "CHIL");
   EXPECT_EQ(relations[2].Id, 3);

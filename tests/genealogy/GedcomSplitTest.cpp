@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "genealogy/GedcomCollections.hpp"
+#include "genealogy/GedcomTestSupport.hpp"
 #include "platform/Error.hpp"
 #include "platform/TextFile.hpp"
 #include "support/ProgramRun.hpp"
@@ -27,7 +28,8 @@ TEST(GedcomIdTest, TheNumberAfterTheFirstCharacter) {
       {"0 @I9223372036854775808@ INDI", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(GetId(c.line), c.id) << c.line;
-  EXPECT_EQ(GetHeaderLines("0 @", {"0 HEAD", "1 X", "0 @I1@ INDI", "0 TRLR"}), (Lines{"0 HEAD", "1 X"}));
+  EXPECT_EQ(Models::Strings(GetHeaderLines("0 @", Models::MakeTextList({"0 HEAD", "1 X", "0 @I1@ INDI", "0 TRLR"}))),
+            (Lines{"0 HEAD", "1 X"}));
 }
 
 struct Split {
@@ -44,8 +46,11 @@ Split SplitOf(const Lines& lines) {
   Input input;
   input.GenealogicalDataCommunicationFile = dir / "t.ged";
   const auto collections = GetGenealogicalDataCommunicationCollections(input);
-  Split split{collections.HeaderLines, {}, collections.FamilyGroupLines, collections.FooterLines};
-  for (const auto& record : collections.Individuals.InOrder()) split.Individuals.push_back({record.Id, *record.Lines});
+  Split split{Models::Strings(collections.HeaderLines), {}, {}, Models::Strings(collections.FooterLines)};
+  for (const auto& block : collections.FamilyGroupLines) split.Families.push_back(Models::Strings(block));
+  for (const auto& record : collections.Individuals.InOrder()) {
+    split.Individuals.push_back({record.Id, Models::Strings(record.Lines)});
+  }
   return split;
 }
 

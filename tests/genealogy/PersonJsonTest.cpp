@@ -3,6 +3,7 @@
 
 #include <sstream>
 
+#include "genealogy/GedcomTestSupport.hpp"
 #include "genealogy/PersonJson.hpp"
 #include "genealogy/PersonJsonReader.hpp"
 #include "platform/Error.hpp"
@@ -78,7 +79,7 @@ TEST(PersonJsonTest, ReadingTakesMembersInAnyOrderAndSkipsOthers) {
   EXPECT_EQ(person->Name()->Given(), "Ann");
   EXPECT_FALSE(person->Death()->Is());
   EXPECT_EQ(person->Death()->Date(), year{2000} / January / 2);
-  EXPECT_EQ(*person->Lines(), (std::vector<std::string>{"a", ""}));
+  EXPECT_EQ(Strings(person->Lines()), (std::vector<std::string>{"a", ""}));
   EXPECT_EQ(ReadPerson(R"({"id": 7})")->Id(), 0);
   EXPECT_FALSE(ReadPerson(R"({"Id": 7})")->Sex());
   EXPECT_FALSE(ReadPerson("null"));
@@ -104,7 +105,7 @@ TEST(PersonJsonTest, ARecordReadBackHasEqualMembersButNewLists) {
   ASSERT_TRUE(read);
   EXPECT_EQ(ToText(*read), ToText(written));
   EXPECT_EQ(read->Name(), written.Name());
-  EXPECT_EQ(*read->Birth()->Continue(), *written.Birth()->Continue());
+  EXPECT_EQ(Strings(read->Birth()->Continue()), Strings(written.Birth()->Continue()));
   EXPECT_NE(*read, written);  // the lists are other objects
   EXPECT_EQ(*ReadPerson(ToText(Plain(5))), Plain(5));
 }

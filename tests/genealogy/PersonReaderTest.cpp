@@ -35,7 +35,7 @@ TEST(PersonReaderTest, SimpleTags) {
 TEST(PersonReaderTest, EventsWithDatesNotesAndContinuationRuns) {
   const auto person = One({"0 @I1@ INDI", "1 BIRT", "2 PLAC Town", "2 NOTE K", "3 CONT ^", "3 CONT x", "1 DEAT N",
                            "2 DATE 1 JAN 2000", "1 CHAN", "2 DATE 5 mar 1932", "3 CONT c"});
-  EXPECT_EQ(*person.Birth()->Continue(), (Lines{"^", "x"}));
+  EXPECT_EQ(Models::Strings(person.Birth()->Continue()), (Lines{"^", "x"}));
   EXPECT_EQ(person.Birth()->Note(), "K");
   EXPECT_FALSE(person.Birth()->Date());
   EXPECT_EQ(person.Death()->Is(), true);
@@ -92,8 +92,8 @@ TEST(PersonReaderTest, SingletonValuesExtendTheBirthAndItsLines) {
   EXPECT_EQ(*map.Find("a"), (Lines{"y", "a", "b", "K"}));
   const Lines record = {"0 @I1@ INDI", "1 BIRT", "2 NOTE K", "3 CONT a", "2 PLAC P", "1 SEX M"};
   const auto person = People({record}, input).InOrder().front();
-  EXPECT_EQ(*person.Birth()->Continue(), (Lines{"a", "y", "b"}));
-  EXPECT_EQ(*person.Lines(),
+  EXPECT_EQ(Models::Strings(person.Birth()->Continue()), (Lines{"a", "y", "b"}));
+  EXPECT_EQ(Models::Strings(person.Lines()),
             (Lines{"0 @I1@ INDI", "1 BIRT", "2 NOTE K", "3 CONT a", "2 PLAC P", "3 CONT b", "3 CONT y", "1 SEX M"}));
   // A note after the run, or a birth without a run, gets nothing.
   EXPECT_EQ(
@@ -106,7 +106,7 @@ TEST(PersonReaderTest, SingletonValuesExtendTheBirthAndItsLines) {
 TEST(PersonReaderTest, AnEarlierBirthRecordKeepsItsContinuationLines) {
   const Lines record = {"0 @I1@ INDI", "1 BIRT", "3 CONT old", "1 BIRT", "2 NOTE K", "3 CONT a", "1 SEX M"};
   const Models::Birth birth(std::nullopt, "K", Models::MakeTextList({"a", "y"}));
-  EXPECT_EQ(GetNewLines(record, birth),
+  EXPECT_EQ(GetNewLines(Views(record), birth),
             (Lines{"0 @I1@ INDI", "1 BIRT", "3 CONT old", "1 BIRT", "2 NOTE K", "3 CONT a", "3 CONT y", "1 SEX M"}));
 }
 

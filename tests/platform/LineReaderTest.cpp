@@ -16,13 +16,16 @@ namespace {
 using namespace std::string_literals;
 using Testing::TempDir;
 
-std::vector<std::string> ReadLines(const std::string& bytes, std::size_t chunk) {
+// The lines as copies, or as views where they were read (`viewed`).
+std::vector<std::string> ReadLines(const std::string& bytes, std::size_t chunk, bool viewed = false) {
   TempDir dir;
   Testing::WriteFile(dir / "f.txt", bytes);
   LineReader reader(dir / "f.txt", chunk);
   std::vector<std::string> lines;
-  for (std::string line; reader.Next(line);) {
-    lines.push_back(line);
+  std::string copy;
+  std::string_view view;
+  while (viewed ? reader.Next(view) : reader.Next(copy)) {
+    lines.emplace_back(viewed ? view : std::string_view(copy));
     EXPECT_EQ(reader.LineNumber(), lines.size());
   }
   return lines;
@@ -60,6 +63,8 @@ TEST(LineReaderTest, EveryLineBreakFormInEveryEncodingAcrossReads) {
       EXPECT_EQ(ReadLines("\xEF\xBB\xBF"s + c.text, chunk), c.lines) << c.text << " chunk " << chunk;
       EXPECT_EQ(ReadLines(Utf16(c.text, false), chunk), c.lines) << c.text << " chunk " << chunk;
       EXPECT_EQ(ReadLines(Utf16(c.text, true), chunk), c.lines) << c.text << " chunk " << chunk;
+      EXPECT_EQ(ReadLines(c.text, chunk, true), c.lines) << c.text << " viewed, chunk " << chunk;
+      EXPECT_EQ(ReadLines(Utf16(c.text, false), chunk, true), c.lines) << c.text << " viewed, chunk " << chunk;
     }
   }
 }
@@ -104,15 +109,19 @@ TEST(LineReaderTest, IllFormedTextNamesTheFileAndTheLine) {
        " line 1: the text is not valid UTF-16"},  // half a unit at the end
   };
   for (const auto& c : cases) {
-    TempDir dir;
-    Testing::WriteFile(dir / "f.txt", c.bytes);
-    LineReader reader(dir / "f.txt", 1);
-    try {
-      for (std::string line; reader.Next(line);) {
+    for (const bool viewed : {false, true}) {
+      TempDir dir;
+      Testing::WriteFile(dir / "f.txt", c.bytes);
+      LineReader reader(dir / "f.txt", viewed ? 65536 : 1);
+      try {
+        std::string copy;
+        std::string_view view;
+        while (viewed ? reader.Next(view) : reader.Next(copy)) {
+        }
+        ADD_FAILURE() << "no error for " << c.where;
+      } catch (const Error& error) {
+        EXPECT_EQ(error.Message().rfind((dir / "f.txt").string() + c.where, 0), 0u) << error.Message();
       }
-      ADD_FAILURE() << "no error for " << c.where;
-    } catch (const Error& error) {
-      EXPECT_EQ(error.Message().rfind((dir / "f.txt").string() + c.where, 0), 0u) << error.Message();
     }
   }
 }
