@@ -36,12 +36,16 @@ fs::path PeopleJson(int persons, int families) {
   return people;
 }
 
+// The argument is the size of the pieces, in KiB; the program uses the default of 1 MiB.
 void BM_CheckPeopleFile(benchmark::State& state) {
   const fs::path people = PeopleJson(100000, 40000);
-  for (auto _ : state) benchmark::DoNotOptimize(Vorlinde::Models::CheckPeopleFile(people, people.string()));
+  const auto pieceBytes = static_cast<std::size_t>(state.range(0)) << 10;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(Vorlinde::Models::CheckPeopleFile(people, people.string(), pieceBytes));
+  }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * fs::file_size(people)));
 }
-BENCHMARK(BM_CheckPeopleFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CheckPeopleFile)->Arg(256)->Arg(1024)->Arg(4096)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ReadPeopleSequential(benchmark::State& state) {
   const fs::path people = PeopleJson(100000, 40000);

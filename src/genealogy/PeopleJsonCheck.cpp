@@ -131,7 +131,7 @@ PeoplePieceVerdict CheckPieces(const fs::path& file, std::uint64_t size, std::ui
   for (std::uint64_t i = 1; i < std::min(count, cores); ++i) {
     try {
       helpers.emplace_back(work);
-    } catch (const std::system_error&) {
+    } catch (...) {
       break;  // fewer threads check the same pieces
     }
   }

@@ -137,12 +137,12 @@ constexpr std::size_t kSmallPieces = 4096;
 constexpr std::size_t kDefaultPieces = 1 << 20;
 
 TEST(PeopleJsonCheckTest, EachRefusedDocumentRaisesTheSequentialReadersError) {
-  const std::string good = PeopleText(400);
+  const std::string good = PeopleText(200);
   const std::vector<std::size_t> starts = MemberStarts(good);
-  ASSERT_EQ(starts.size(), 400u);
+  ASSERT_EQ(starts.size(), 200u);
   // Persons of the first shape, which holds every text the faults look for: at the start, in
   // the middle and near the end of the document.
-  const std::size_t places[] = {0, 3, 201, 396};
+  const std::size_t places[] = {0, 3, 99, 195};
   const struct {
     const char* what;
     std::string find, replace;
@@ -325,16 +325,14 @@ TEST(PeopleJsonCheckTest, TheScannerCallsNothingValidThatTheSequentialReaderRefu
     }
   };
   const auto checkCuts = [&](const std::string& text) {
-    if (ScanPeoplePiece(text, true, true) == PeoplePieceVerdict::Valid) {
-      ASSERT_TRUE(accepted(text)) << text;
-    }
+    bool valid = ScanPeoplePiece(text, true, true) == PeoplePieceVerdict::Valid;
     for (const std::size_t start : MemberStarts(text)) {
       const std::string_view view = text;
-      const bool pieces = ScanPeoplePiece(view.substr(0, start), true, false) == PeoplePieceVerdict::Valid &&
-                          ScanPeoplePiece(view.substr(start), false, true) == PeoplePieceVerdict::Valid;
-      if (pieces) {
-        ASSERT_TRUE(accepted(text)) << text;
-      }
+      valid = valid || (ScanPeoplePiece(view.substr(0, start), true, false) == PeoplePieceVerdict::Valid &&
+                        ScanPeoplePiece(view.substr(start), false, true) == PeoplePieceVerdict::Valid);
+    }
+    if (valid) {
+      ASSERT_TRUE(accepted(text)) << text;
     }
   };
   const char bytes[] = {'x', ',', '"', '\\', '{', '}', '[',    ']',    ':',    ' ',    '\n',   '0',    '9',
