@@ -330,15 +330,15 @@ class Scanner {
   }
 
   // An object whose members `member` checks by name, or null.
-  template <typename Member>
-  bool ObjectOrNull(Member member) {
+  template <bool (Scanner::*Member)(std::string_view)>
+  bool ObjectOrNull() {
     if (Word("null")) return true;
     if (!Take('{')) return false;
     Whitespace();
     if (Take('}')) return true;
     for (;;) {
       std::string_view name;
-      if (!Name(name) || !Colon() || !(this->*member)(name)) return false;
+      if (!Name(name) || !Colon() || !(this->*Member)(name)) return false;
       Whitespace();
       if (Take('}')) return true;
       if (!Take(',')) return false;
@@ -346,17 +346,28 @@ class Scanner {
     }
   }
 
-  bool PersonOrNull() { return ObjectOrNull(&Scanner::PersonMember); }
+  bool PersonOrNull() { return ObjectOrNull<&Scanner::PersonMember>(); }
 
+  // Dispatched on the name's length first: this runs for every member of every person.
   bool PersonMember(std::string_view name) {
-    if (name == "Id") return Integer();
-    if (name == "Name") return ObjectOrNull(&Scanner::NameMember);
-    if (name == "Sex") return OneUnit();
-    if (name == "UId" || name == "Title") return StringOrNull();
-    if (name == "Birth" || name == "Change") return ObjectOrNull(&Scanner::EventMember);
-    if (name == "Death") return ObjectOrNull(&Scanner::DeathMember);
-    if (name == "Lines") return TextListOrNull();
-    return false;
+    switch (name.size()) {
+      case 2:
+        return name == "Id" && Integer();
+      case 3:
+        if (name == "Sex") return OneUnit();
+        return name == "UId" && StringOrNull();
+      case 4:
+        return name == "Name" && ObjectOrNull<&Scanner::NameMember>();
+      case 5:
+        if (name == "Lines") return TextListOrNull();
+        if (name == "Birth") return ObjectOrNull<&Scanner::EventMember>();
+        if (name == "Death") return ObjectOrNull<&Scanner::DeathMember>();
+        return name == "Title" && StringOrNull();
+      case 6:
+        return name == "Change" && ObjectOrNull<&Scanner::EventMember>();
+      default:
+        return false;
+    }
   }
 
   bool NameMember(std::string_view name) {
