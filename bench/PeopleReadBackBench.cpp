@@ -36,7 +36,7 @@ fs::path PeopleJson(int persons, int families) {
   return people;
 }
 
-// The argument is the size of the pieces, in KiB; the program uses the default of 1 MiB.
+// The argument is the size of the pieces, in KiB; the program uses the default of 256 KiB.
 void BM_CheckPeopleFile(benchmark::State& state) {
   const fs::path people = PeopleJson(100000, 40000);
   const auto pieceBytes = static_cast<std::size_t>(state.range(0)) << 10;

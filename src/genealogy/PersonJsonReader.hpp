@@ -35,6 +35,6 @@ void ReadPeople(std::istream& input, std::string_view source,
 // of about `pieceBytes` that the machine's cores check at once, so only a few pieces are in
 // memory; any other text is read by ReadPeople alone. Raises an input-output error when the
 // file cannot be opened.
-bool CheckPeopleFile(const std::filesystem::path& file, std::string_view source, std::size_t pieceBytes = 1 << 20);
+bool CheckPeopleFile(const std::filesystem::path& file, std::string_view source, std::size_t pieceBytes = 256 << 10);
 
 }  // namespace Vorlinde::Models

@@ -134,7 +134,7 @@ Outcome Parallel(const fs::path& file, std::size_t pieceBytes) {
 void Write(const fs::path& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
 
 constexpr std::size_t kSmallPieces = 4096;
-constexpr std::size_t kDefaultPieces = 1 << 20;
+constexpr std::size_t kDefaultPieces = 256 << 10;
 
 TEST(PeopleJsonCheckTest, EachRefusedDocumentRaisesTheSequentialReadersError) {
   const std::string good = PeopleText(200);
