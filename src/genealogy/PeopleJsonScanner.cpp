@@ -329,7 +329,7 @@ class Scanner {
     }
   }
 
-  // An object whose members `member` checks by name, or null.
+  // An object whose members `Member` checks by name, or null.
   template <bool (Scanner::*Member)(std::string_view)>
   bool ObjectOrNull() {
     if (Word("null")) return true;

@@ -33,8 +33,8 @@ void ReadPeople(std::istream& input, std::string_view source,
 // raising, when the document is null (no map at all). A file in the layout that people.json is
 // written in, each person's member name on a line of its own two spaces deep, is read in pieces
 // of about `pieceBytes` that the machine's cores check at once, so only a few pieces are in
-// memory; any other text is read by ReadPeople alone. Raises an input-output error when the
-// file cannot be opened.
+// memory; a text in any other layout, and a text with any fault, is read by ReadPeople alone.
+// Raises an input-output error when the file cannot be opened.
 bool CheckPeopleFile(const std::filesystem::path& file, std::string_view source, std::size_t pieceBytes = 256 << 10);
 
 }  // namespace Vorlinde::Models
