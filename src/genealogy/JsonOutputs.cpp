@@ -75,10 +75,10 @@ void WritePeople(const fs::path& file, const Persons& persons) {
   document.Commit();
 }
 
+// A check: what it reads is not used. A null document reads as no map at all.
 void ReadPeopleBack(const fs::path& file) {
-  std::ifstream input(file, std::ios::binary);
-  if (!input) throw Platform::Error(Platform::ErrorKind::InputOutput, "Could not open " + file.string());
-  Models::ReadPeople(input, file.string(), nullptr);  // a check: what it reads is not used
+  if (!Models::CheckPeopleFile(file, file.string()))
+    throw Platform::Error(Platform::ErrorKind::NullReference, "result");
 }
 
 void WriteFamilies(const fs::path& file, const std::vector<Models::TextList>& blocks) {

@@ -3,7 +3,9 @@
 // counts) is skipped with its whole value; a missing member takes its empty value (0 for Id).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <istream>
 #include <optional>
@@ -25,5 +27,14 @@ std::optional<Person> ReadPerson(std::string_view json);
 // decimal 64-bit number or the document is not an object.
 void ReadPeople(std::istream& input, std::string_view source,
                 const std::function<void(std::int64_t id, std::optional<Person> person)>& onPerson);
+
+// Checks the map of persons in `file` as ReadPeople with an empty `onPerson` does, accepting and
+// refusing the same texts and raising the same error, naming `source`; gives false, without
+// raising, when the document is null (no map at all). A file in the layout that people.json is
+// written in, each person's member name on a line of its own two spaces deep, is read in pieces
+// of about `pieceBytes` that the machine's cores check at once, so only a few pieces are in
+// memory; a text in any other layout, and a text with any fault, is read by ReadPeople alone.
+// Raises an input-output error when the file cannot be opened.
+bool CheckPeopleFile(const std::filesystem::path& file, std::string_view source, std::size_t pieceBytes = 256 << 10);
 
 }  // namespace Vorlinde::Models
