@@ -110,69 +110,80 @@ std::vector<std::int64_t> GetIdsWhenPersonHasTitle(const Persons& persons) {
 
 namespace {
 
-// The child rows of the relations begin..end, which start and end at block borders, written
-// from `out` on; their number. Without `out` they are only counted, and the titled children
-// among them added to `titledChildren`. The texts the rows are the first to hold go into `store`.
-std::size_t AddChildRows(const std::vector<Models::TextList>& blocks, const IdMap<Known>& known, std::size_t begin,
-                         std::size_t end, Models::TextStore& store, Family* out,
-                         std::vector<std::int64_t>& titledChildren) {
-  std::size_t made = 0;
-  std::optional<std::int32_t> currentBlock;
-  std::string husband, wife;
-  Models::Text familyTitle;
-  // The children of one block mostly share its parents: their texts are kept once.
-  Models::Text parents, index;
-  std::string parentsOfText;
-  ForEachRelation(blocks, begin, end, [&](const GenealogicalDataCommunicationRelation& relation) {
-    const Known* found = known.Find(relation.Id);
-    if (found == nullptr) return;
-    const auto [person, name, given, key] = *found;
-    if (name == nullptr || person == nullptr || given == nullptr) return;
-    if (currentBlock && *currentBlock != relation.FamilyIndex) {
-      husband.clear();
-      wife.clear();
-      familyTitle.reset();
-    }
-    if (out != nullptr && currentBlock != relation.FamilyIndex) {
-      index = store.AddText(fmt::format("{:04}", relation.FamilyIndex));
-    }
-    currentBlock = relation.FamilyIndex;
-    if (relation.Relation == "HUSB" || relation.Relation == "WIFE") {
-      (relation.Relation == "HUSB" ? husband : wife) = *given;
-      if (person->Title()) familyTitle = person->Title();
-    } else if (relation.Relation == "CHIL") {
-      if (key == nullptr) return;
-      if (person->Title()) familyTitle = person->Title();
-      ++made;
-      if (out == nullptr) {
-        if (person->Title()) titledChildren.push_back(relation.Id);
-        return;
-      }
-      const std::string parentsNow = TrimDashes(husband + "-" + wife);
-      if (!parents || parentsNow != parentsOfText) {
-        parents = store.AddText(parentsNow);
-        parentsOfText = parentsNow;
-      }
-      *out++ = {familyTitle, parents, index, *name, person, *key, relation.LineTwo};
-    }
-  });
-  return made;
-}
+// The rows of a run of relations that starts and ends at block borders: the child rows, written
+// from `ChildOut` on, and the relation rows, from `RelationOut` on. Without outputs the rows are
+// only counted, and the titled children among them listed. The texts the rows are the first to
+// hold go into the run's store.
+class RowMaker {
+ public:
+  RowMaker(Models::TextStore& store, Family* childOut, Family* relationOut)
+      : Store_(store), ChildOut_(childOut), RelationOut_(relationOut) {}
 
-// The relation rows of the relations begin..end, written from `out` on; their number. Without
-// `out` they are only counted.
-std::size_t AddRelationRows(const std::vector<Models::TextList>& blocks, const IdMap<Known>& known, std::size_t begin,
-                            std::size_t end, Family* out) {
-  std::size_t made = 0;
-  ForEachRelation(blocks, begin, end, [&](const GenealogicalDataCommunicationRelation& relation) {
-    const Known* found = known.Find(relation.Id);
+  void Take(const GenealogicalDataCommunicationRelation& relation, const Known* found) {
     if (found == nullptr) return;
     const auto [person, name, given, key] = *found;
-    if (name == nullptr || person == nullptr || key == nullptr) return;
-    ++made;
-    if (out != nullptr) *out++ = {std::nullopt, std::nullopt, std::nullopt, *name, person, *key, relation.LineTwo};
+    if (name == nullptr || person == nullptr) return;
+    if (key != nullptr) {
+      ++RelationRows;
+      if (RelationOut_ != nullptr) {
+        *RelationOut_++ = {std::nullopt, std::nullopt, std::nullopt, *name, person, *key, relation.LineTwo};
+      }
+    }
+    if (given != nullptr) TakeForChildRow(relation, *found);
+  }
+
+  std::size_t ChildRows = 0, RelationRows = 0;
+  std::vector<std::int64_t> TitledChildren;
+
+ private:
+  // A child gets the family's title and parents as far as its block has named them.
+  void TakeForChildRow(const GenealogicalDataCommunicationRelation& relation, const Known& found) {
+    const Models::Person* person = found.Person;
+    if (CurrentBlock_ && *CurrentBlock_ != relation.FamilyIndex) {
+      Husband_.clear();
+      Wife_.clear();
+      FamilyTitle_.reset();
+    }
+    if (ChildOut_ != nullptr && CurrentBlock_ != relation.FamilyIndex) {
+      Index_ = Store_.AddText(fmt::format("{:04}", relation.FamilyIndex));
+    }
+    CurrentBlock_ = relation.FamilyIndex;
+    if (relation.Relation == "HUSB" || relation.Relation == "WIFE") {
+      (relation.Relation == "HUSB" ? Husband_ : Wife_) = *found.Given;
+      if (person->Title()) FamilyTitle_ = person->Title();
+      return;
+    }
+    if (relation.Relation != "CHIL" || found.Key == nullptr) return;
+    if (person->Title()) FamilyTitle_ = person->Title();
+    ++ChildRows;
+    if (ChildOut_ == nullptr) {
+      if (person->Title()) TitledChildren.push_back(relation.Id);
+      return;
+    }
+    // The children of one block mostly share its parents: their texts are kept once.
+    const std::string parents = TrimDashes(Husband_ + "-" + Wife_);
+    if (!Parents_ || parents != ParentsText_) {
+      Parents_ = Store_.AddText(parents);
+      ParentsText_ = parents;
+    }
+    *ChildOut_++ = {FamilyTitle_, Parents_, Index_, *found.Name, person, *found.Key, relation.LineTwo};
+  }
+
+  Models::TextStore& Store_;
+  Family* ChildOut_;
+  Family* RelationOut_;
+  std::optional<std::int32_t> CurrentBlock_;
+  std::string Husband_, Wife_;
+  Models::Text FamilyTitle_, Parents_, Index_;
+  std::string ParentsText_;
+};
+
+// One walk over the blocks begin..end, each relation's person looked up once.
+void MakeRows(const std::vector<Models::TextList>& blocks, const IdMap<Known>& known, std::size_t begin,
+              std::size_t end, RowMaker& maker) {
+  ForEachRelation(blocks, begin, end, [&](const GenealogicalDataCommunicationRelation& relation) {
+    maker.Take(relation, known.Find(relation.Id));
   });
-  return made;
 }
 
 }  // namespace
@@ -197,9 +208,11 @@ std::vector<Family> GetFamilyCollection(const std::vector<Models::TextList>& fam
   std::vector<std::unique_ptr<Models::TextStore>> texts(runs);
   for (std::unique_ptr<Models::TextStore>& kept : texts) kept = std::make_unique<Models::TextStore>();
   Platform::ForEachRun(runs, runs, [&](std::size_t run, std::size_t, std::size_t) {
-    const std::size_t begin = blockOf(run), end = blockOf(run + 1);
-    childCount[run] = AddChildRows(familyGroupLines, known, begin, end, *texts[run], nullptr, titledChildren[run]);
-    relationCount[run] = AddRelationRows(familyGroupLines, known, begin, end, nullptr);
+    RowMaker counter(*texts[run], nullptr, nullptr);
+    MakeRows(familyGroupLines, known, blockOf(run), blockOf(run + 1), counter);
+    childCount[run] = counter.ChildRows;
+    relationCount[run] = counter.RelationRows;
+    titledChildren[run] = std::move(counter.TitledChildren);
   });
   for (const auto& ids : titledChildren) {
     for (const std::int64_t id : ids) titled.erase(id);
@@ -237,9 +250,8 @@ std::vector<Family> GetFamilyCollection(const std::vector<Models::TextList>& fam
       childAt += childCount[before];
       relationAt += relationCount[before];
     }
-    std::vector<std::int64_t> unused;
-    AddChildRows(familyGroupLines, known, blockOf(run), blockOf(run + 1), *texts[run], rows.data() + childAt, unused);
-    AddRelationRows(familyGroupLines, known, blockOf(run), blockOf(run + 1), rows.data() + relationAt);
+    RowMaker maker(*texts[run], rows.data() + childAt, rows.data() + relationAt);
+    MakeRows(familyGroupLines, known, blockOf(run), blockOf(run + 1), maker);
   });
   for (auto& kept : texts) store.Adopt(std::move(kept));
   return rows;

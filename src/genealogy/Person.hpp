@@ -145,9 +145,10 @@ inline char* WriteListEntry(char* at, std::string_view text) {
 
 // Appends one list entry to a block being laid out in `out`.
 inline void AppendListEntry(std::string& out, std::string_view text) {
-  const std::size_t start = out.size();
-  out.resize(start + ListEntryHead(text) + text.size());
-  WriteListEntry(out.data() + start, text);
+  std::size_t length = text.size();
+  for (; length >= 0x80; length >>= 7) out.push_back(static_cast<char>((length & 0x7F) | 0x80));
+  out.push_back(static_cast<char>(length));
+  out.append(text);
 }
 
 class TextStore;

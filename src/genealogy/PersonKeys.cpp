@@ -105,23 +105,45 @@ Collections GetCollections(const Models::AppSettings& settings, const Persons& p
                        [&](std::size_t, std::size_t begin, std::size_t end) {
                          for (std::size_t at = begin; at < end; ++at) times[at] = ParseKey(all[at], format);
                        });
-  for (std::size_t at = 0; at < all.size(); ++at) {
-    const Models::Person& person = all[at];
-    const std::optional<Platform::LocalDateTime>& time = times[at];
-    if (!time) continue;
-    const std::int64_t key = WallClockTicks(*time);
-    const std::string_view full = *person.Name()->ForwardSlashFull();
+  // Each map is filled on a thread of its own, in the persons' order.
+  const auto fill = [&](auto add) {
+    for (std::size_t at = 0; at < all.size(); ++at) {
+      if (times[at]) add(all[at], *times[at]);
+    }
+  };
+  const auto given = [](const Models::Person& person) {
     const Models::Text& given = person.Name()->Given();
-    collections.IdToPersonKey.emplace(person.Id(), key);
-    collections.IdToName.emplace(person.Id(), FileSafeView(full, *collections.Names));
-    collections.IdToGivenName.emplace(person.Id(),
-                                      FileSafeView(given && !given->empty() ? *given : full, *collections.Names));
-    if (!forExport) continue;
-    const Models::TextList& continuation = person.Birth()->Continue();
-    const std::string_view age = continuation && !continuation->empty() ? continuation->front() : std::string_view();
-    collections.PersonExportCollection.push_back(
-        {person.Id(), person.Lines(), *person.Birth()->Note(), age, *time, key});
-  }
+    return given && !given->empty() ? *given : *person.Name()->ForwardSlashFull();
+  };
+  Platform::ForEachRun(4, 4, [&](std::size_t map, std::size_t, std::size_t) {
+    switch (map) {
+      case 0:
+        fill([&](const Models::Person& person, const Platform::LocalDateTime& time) {
+          collections.IdToPersonKey.emplace(person.Id(), WallClockTicks(time));
+        });
+        break;
+      case 1:
+        fill([&](const Models::Person& person, const Platform::LocalDateTime&) {
+          collections.IdToName.emplace(person.Id(),
+                                       FileSafeView(*person.Name()->ForwardSlashFull(), *collections.Names));
+        });
+        break;
+      case 2:
+        fill([&](const Models::Person& person, const Platform::LocalDateTime&) {
+          collections.IdToGivenName.emplace(person.Id(), FileSafeView(given(person), *collections.GivenNames));
+        });
+        break;
+      default:
+        if (!forExport) break;
+        fill([&](const Models::Person& person, const Platform::LocalDateTime& time) {
+          const Models::TextList& continuation = person.Birth()->Continue();
+          const std::string_view age =
+              continuation && !continuation->empty() ? continuation->front() : std::string_view();
+          collections.PersonExportCollection.push_back(
+              {person.Id(), person.Lines(), *person.Birth()->Note(), age, time, WallClockTicks(time)});
+        });
+    }
+  });
   return collections;
 }
 

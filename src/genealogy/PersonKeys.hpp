@@ -26,7 +26,9 @@ struct PersonExport {
 };
 
 struct Collections {
-  std::unique_ptr<Models::TextStore> Names = std::make_unique<Models::TextStore>();  // names made file-safe
+  // The names and given names that had to be made file-safe.
+  std::unique_ptr<Models::TextStore> Names = std::make_unique<Models::TextStore>();
+  std::unique_ptr<Models::TextStore> GivenNames = std::make_unique<Models::TextStore>();
   IdMap<std::int64_t> IdToPersonKey;
   IdMap<std::string_view> IdToName;
   IdMap<std::string_view> IdToGivenName;
@@ -46,7 +48,8 @@ std::string WhyNoPersonKey(const Models::Person& person, std::string_view format
 
 // The keys, file-safe names and given names (the given name, else the full name) of the
 // persons that have a key (see WhyNoPersonKey); the others get no entry anywhere. The persons
-// to export are listed only `forExport`. The names view the persons and `Names`.
+// to export are listed only `forExport`. The names view the persons,
+// `Names` and `GivenNames`.
 Collections GetCollections(const Models::AppSettings& settings, const Persons& persons, bool forExport = true);
 
 }  // namespace Vorlinde::Helpers::HelperGenealogicalDataCommunication
