@@ -16,11 +16,16 @@ namespace Vorlinde::Platform {
 
 namespace {
 
+// Sent by the worker thread to the waiting thread when it has ended, so that the process ends
+// then rather than at the next look at the lifetime.
+constexpr int kWorkerEnded = SIGUSR2;
+
 sigset_t StopSignals() {
   sigset_t set;
   sigemptyset(&set);
   sigaddset(&set, SIGINT);
   sigaddset(&set, SIGTERM);
+  sigaddset(&set, kWorkerEnded);
   return set;
 }
 
@@ -57,20 +62,22 @@ int Host::Run(const Worker& worker, std::chrono::milliseconds shutdownTimeout) {
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
   auto state = std::make_shared<WorkerState>();
-  std::thread thread([&worker, state, this] {
+  const pthread_t waiting = pthread_self();
+  std::thread thread([&worker, state, waiting, this] {
     worker(Lifetime_);
     {
       std::lock_guard lock(state->Mutex);
       state->Done = true;
     }
     state->Finished.notify_all();
+    pthread_kill(waiting, kWorkerEnded);
   });
 
   const timespec poll{0, 50'000'000};
   while (!Lifetime_.IsStopping()) {
     siginfo_t info;
     const int signal = sigtimedwait(&signals, &info, &poll);
-    if (signal > 0) {
+    if (signal > 0 && signal != kWorkerEnded) {
       RequestStop(signal);
       Lifetime_.StopApplication();
     }
