@@ -63,6 +63,8 @@ std::optional<std::int64_t> GetId(std::string_view line);
 // kind before the first family record, a plain error for an individual record without a
 // readable id, a duplicate-key error for a repeated id, and a plain error for text that is not
 // valid in the file's encoding.
-GenealogicalDataCommunicationCollections GetGenealogicalDataCommunicationCollections(const Input& input);
+// The file is read in runs of about `runBytes`, each split into pieces read side by side.
+GenealogicalDataCommunicationCollections GetGenealogicalDataCommunicationCollections(const Input& input,
+                                                                                     std::size_t runBytes = 8 << 20);
 
 }  // namespace Vorlinde::Helpers::HelperGenealogicalDataCommunication

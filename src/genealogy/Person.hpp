@@ -76,6 +76,8 @@ class TextList {
       return before;
     }
     bool operator==(const Iterator&) const = default;
+    // Where the entry it stands at starts.
+    const char* Position() const { return At_; }
 
    private:
     // The length that starts at `at` into `length`; where the text after it starts.

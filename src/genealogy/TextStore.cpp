@@ -51,6 +51,13 @@ TextList TextStore::AddList(const std::vector<std::string_view>& texts) {
       {room == nullptr ? "" : room, static_cast<std::uint32_t>(bytes), static_cast<std::uint32_t>(texts.size())});
 }
 
+std::string_view TextStore::KeepBlock(std::string block) { return Kept_.emplace_back(std::move(block)); }
+
+TextList TextStore::AddLayoutView(std::string_view layout, std::uint32_t count) {
+  CheckListSize(layout.size());
+  return TextList({layout.empty() ? "" : layout.data(), static_cast<std::uint32_t>(layout.size()), count});
+}
+
 TextList TextStore::AddLayout(std::string_view layout, std::uint32_t count) {
   CheckListSize(layout.size());
   char* room = layout.empty() ? nullptr : Room(layout.size());

@@ -3,7 +3,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -23,6 +25,10 @@ class TextStore {
   TextList AddList(const std::vector<std::string_view>& texts);
   // Keeps `other` and so what it handed out, as long as this store.
   void Adopt(std::unique_ptr<TextStore> other) { Adopted_.push_back(std::move(other)); }
+  // Keeps `block` whole; its bytes stay where the returned view shows them.
+  std::string_view KeepBlock(std::string block);
+  // A list of `count` texts laid out in a block this store keeps, viewed where it stands.
+  TextList AddLayoutView(std::string_view layout, std::uint32_t count);
   // A list of `count` texts already laid out as `AppendListEntry` lays them out.
   TextList AddLayout(std::string_view layout, std::uint32_t count);
   template <typename Texts>
@@ -36,6 +42,7 @@ class TextStore {
   std::vector<std::unique_ptr<char[]>> Blocks_;
   std::vector<std::unique_ptr<char[]>> Large_;
   std::vector<std::unique_ptr<TextStore>> Adopted_;
+  std::deque<std::string> Kept_;
   char* Next_ = nullptr;
   std::size_t Left_ = 0;
 };

@@ -1,5 +1,6 @@
 #include "platform/LineReader.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -14,9 +15,11 @@ namespace {
 
 bool StartsWith(std::string_view bytes, std::string_view mark) { return bytes.substr(0, mark.size()) == mark; }
 
-// Most lines are ASCII, which needs no decoding to be known valid.
-bool IsValidLine(std::string_view line) {
-  // Plain ASCII, by far the most common, is checked eight bytes at a time.
+}  // namespace
+
+bool IsWellFormedLine(std::string_view line) {
+  // Most lines are ASCII, which needs no decoding to be known valid: checked eight bytes at a
+  // time.
   std::uint64_t any = 0;
   std::size_t at = 0;
   for (; at + 8 <= line.size(); at += 8) {
@@ -26,6 +29,18 @@ bool IsValidLine(std::string_view line) {
   }
   for (; at < line.size(); ++at) any |= static_cast<unsigned char>(line[at]);
   return (any & 0x8080808080808080ULL) == 0 || IsValidUtf8(line);
+}
+
+namespace {
+
+// Where a run of the text ends: after its last line break, a CR only when what follows it is
+// read (it may start a CR LF); 0 when it holds no such break.
+std::size_t RunEnd(std::string_view text) {
+  const std::size_t feed = text.rfind('\n');
+  if (feed != std::string_view::npos) return feed + 1;
+  if (text.size() < 2) return 0;
+  const std::size_t ret = text.rfind('\r', text.size() - 2);
+  return ret == std::string_view::npos ? 0 : ret + 1;
 }
 
 }  // namespace
@@ -78,11 +93,35 @@ void LineReader::DetectEncoding() {
   }
 }
 
-void LineReader::ThrowInvalid() const {
+void LineReader::ReadMore(std::size_t bytes) {
+  const std::size_t kept = Buffer_.size();
+  Buffer_.resize(kept + bytes);
+  const ssize_t got = SystemCall::Read(Descriptor_.Get(), Buffer_.data() + kept, bytes);
+  if (got < 0) ThrowSystemError(errno, "Could not read", File_);
+  Buffer_.resize(kept + static_cast<std::size_t>(got));
+  if (got == 0) AtEnd_ = true;
+}
+
+bool LineReader::NextRun(std::string_view& run, std::size_t bytes) {
+  Buffer_.erase(0, Position_);
+  Position_ = 0;
+  for (std::size_t wanted = std::max<std::size_t>(bytes, 1);; wanted *= 2) {
+    while (!AtEnd_ && Buffer_.size() < wanted) ReadMore(wanted - Buffer_.size());
+    const std::size_t end = AtEnd_ ? Buffer_.size() : RunEnd(Buffer_);
+    if (end == 0 && !AtEnd_) continue;  // one line longer than asked for
+    run = std::string_view(Buffer_).substr(0, end);
+    Position_ = end;
+    return end > 0;
+  }
+}
+
+void LineReader::ThrowIllFormed(std::size_t number) const {
   const char* encoding = UnitSize_ == 1 ? "UTF-8" : UnitSize_ == 2 ? "UTF-16" : "UTF-32";
-  throw Error(File_.string() + " line " + std::to_string(LineNumber_) + ": the text is not valid " + encoding +
+  throw Error(File_.string() + " line " + std::to_string(number) + ": the text is not valid " + encoding +
               "; save the file as UTF-8 (or UTF-16 with a byte-order mark) and run again.");
 }
+
+void LineReader::ThrowInvalid() const { ThrowIllFormed(LineNumber_); }
 
 bool LineReader::Next(std::string& line) {
   line.clear();
@@ -124,7 +163,7 @@ bool LineReader::NextInBuffer(std::string_view& line) {
   }
   Position_ += next;
   ++LineNumber_;
-  if (!IsValidLine(line)) ThrowInvalid();
+  if (!IsWellFormedLine(line)) ThrowInvalid();
   return true;
 }
 
@@ -154,14 +193,14 @@ bool LineReader::NextUtf8(std::string& line) {
       SkipLineFeed_ = data[end] == '\r';
       Position_ = end + 1;
       ++LineNumber_;
-      if (!IsValidLine(line)) ThrowInvalid();
+      if (!IsWellFormedLine(line)) ThrowInvalid();
       return true;
     }
     Position_ = end;
   }
   if (!started) return false;
   ++LineNumber_;
-  if (!IsValidLine(line)) ThrowInvalid();
+  if (!IsWellFormedLine(line)) ThrowInvalid();
   return true;
 }
 

@@ -13,6 +13,9 @@
 
 namespace Vorlinde::Platform {
 
+// True when `line` is well-formed UTF-8, as Next requires of a line.
+bool IsWellFormedLine(std::string_view line);
+
 class LineReader {
  public:
   // Opens `file`; raises an input-output or access-denied error naming it. `chunkSize` is the
@@ -29,6 +32,14 @@ class LineReader {
   // As above, the line viewed rather than copied: the view is valid until the next call.
   bool Next(std::string_view& line);
 
+  // The next run of whole lines of a UTF-8 file (`Encoding` Utf8 or Utf8WithMark) as the file
+  // holds them, line breaks included: `bytes` or more, but never a line cut. Viewed until the
+  // next call; false after the last. The lines are not checked (see IsWellFormedLine) and not
+  // counted in LineNumber. A reader is read by lines or by runs, not both.
+  bool NextRun(std::string_view& run, std::size_t bytes);
+  // Raises the error that Next raises for an ill-formed line, for line `number`.
+  [[noreturn]] void ThrowIllFormed(std::size_t number) const;
+
   // The number of the line that Next gave last, from 1.
   std::size_t LineNumber() const { return LineNumber_; }
   TextEncoding Encoding() const { return Encoding_; }
@@ -38,6 +49,7 @@ class LineReader {
   void DetectEncoding();
   bool NextUtf8(std::string& line);
   bool NextInBuffer(std::string_view& line);
+  void ReadMore(std::size_t bytes);
   bool NextWide(std::string& line);
   [[noreturn]] void ThrowInvalid() const;
 

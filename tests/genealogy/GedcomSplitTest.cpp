@@ -1,10 +1,13 @@
 // Splitting a GEDCOM file into header, individual records, family blocks and footer.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "genealogy/GedcomCollections.hpp"
 #include "genealogy/GedcomTestSupport.hpp"
 #include "platform/Error.hpp"
 #include "platform/TextFile.hpp"
+#include "platform/Unicode.hpp"
 #include "support/ProgramRun.hpp"
 
 namespace Vorlinde::Helpers::HelperGenealogicalDataCommunication {
@@ -40,12 +43,34 @@ struct Split {
   bool operator==(const Split&) const = default;
 };
 
-Split SplitOf(const Lines& lines) {
+// How a test file is written and read: its line break, whether it is UTF-16, and the size of
+// the runs it is read in (small ones put run and piece borders inside records).
+struct Reading {
+  const char* Break = "\r\n";
+  bool Utf16 = false;
+  std::size_t RunBytes = 8 << 20;
+};
+
+const Reading kReadings[] = {{}, {"\n", false, 1}, {"\r", false, 5}, {"\r\n", false, 16}, {"\r\n", true, 7}};
+
+std::string FileText(const Lines& lines, const Reading& reading) {
+  std::string text;
+  for (std::size_t i = 0; i < lines.size(); ++i) text += (i > 0 ? reading.Break : "") + lines[i];
+  if (!reading.Utf16) return text;
+  std::string bytes = "\xFF\xFE";
+  for (const char16_t unit : Platform::ToUtf16(text)) {
+    bytes += static_cast<char>(unit & 0xFF);
+    bytes += static_cast<char>(unit >> 8);
+  }
+  return bytes;
+}
+
+Split SplitOf(const Lines& lines, const Reading& reading = {}) {
   Testing::TempDir dir;
-  Testing::WriteFile(dir / "t.ged", Platform::JoinLines(lines));
+  Testing::WriteFile(dir / "t.ged", FileText(lines, reading));
   Input input;
   input.GenealogicalDataCommunicationFile = dir / "t.ged";
-  const auto collections = GetGenealogicalDataCommunicationCollections(input);
+  const auto collections = GetGenealogicalDataCommunicationCollections(input, reading.RunBytes);
   Split split{Models::Strings(collections.HeaderLines), {}, {}, Models::Strings(collections.FooterLines)};
   for (const auto& block : collections.FamilyGroupLines) split.Families.push_back(Models::Strings(block));
   for (const auto& record : collections.Individuals.InOrder()) {
@@ -78,7 +103,11 @@ TEST(GedcomSplitTest, PartsOfTheFile) {
        {"0 @F1@ FAM", "1 HUSB @I1@", "0 @F2@ FAM", "1 WIFE @I2@", "", "0 TRLR"},
        {{}, {}, {{"0 @F1@ FAM", "1 HUSB @I1@"}, {"0 @F2@ FAM", "1 WIFE @I2@", ""}}, {"0 TRLR"}}},
   };
-  for (const auto& c : cases) EXPECT_EQ(SplitOf(c.file), c.split) << c.name;
+  for (const auto& c : cases) {
+    for (const Reading& reading : kReadings) {
+      EXPECT_EQ(SplitOf(c.file, reading), c.split) << c.name << " read in runs of " << reading.RunBytes;
+    }
+  }
 }
 
 TEST(GedcomSplitTest, RecordsItCannotTakeNameTheirLine) {
@@ -94,14 +123,49 @@ TEST(GedcomSplitTest, RecordsItCannotTakeNameTheirLine) {
       {{"0 @I1@ INDI", "0 @I1@ INDI"},
        Platform::ErrorKind::DuplicateKey,
        "t.ged line 2: an individual record repeats the id 1 of the record at line 1"},
+      // The first line that fails in file order is the one named, whatever fails later.
+      {{"0 @I1@ INDI", "1 SEX M", std::string("1 NAME a\0b", 10), "0 @N1@ NOTE x"},
+       Platform::ErrorKind::Plain,
+       "t.ged line 3: the text holds NUL characters"},
+      {{"0 @I1@ INDI", "0 @N1@ NOTE x", std::string("1 NAME a\0b", 10)},
+       Platform::ErrorKind::NotSupported,
+       "t.ged line 2: a record that is neither"},
   };
   for (const auto& c : cases) {
-    try {
-      SplitOf(c.file);
-      ADD_FAILURE() << c.message;
-    } catch (const Platform::Error& error) {
-      EXPECT_EQ(error.Kind(), c.kind) << c.message;
-      EXPECT_NE(error.Message().find(c.message), std::string::npos) << error.Message();
+    for (const Reading& reading : kReadings) {
+      try {
+        SplitOf(c.file, reading);
+        ADD_FAILURE() << c.message;
+      } catch (const Platform::Error& error) {
+        EXPECT_EQ(error.Kind(), c.kind) << c.message;
+        EXPECT_NE(error.Message().find(c.message), std::string::npos)
+            << error.Message() << " runs of " << reading.RunBytes;
+      }
+    }
+  }
+}
+
+TEST(GedcomSplitTest, IllFormedTextIsNamedAtItsLineAfterEverythingBeforeIt) {
+  const struct {
+    std::string text;
+    const char* message;
+  } cases[] = {
+      {"0 @I1@ INDI\r\n1 SEX M\r\n1 NAME caf\xE9\r\n0 @N1@ NOTE x", "t.ged line 3: the text is not valid UTF-8"},
+      {"0 @I1@ INDI\n0 @N1@ NOTE x\n1 NAME caf\xE9", "t.ged line 2: a record that is neither"},
+      {"0 @I1@ INDI\r1 SEX M\r\xC3", "t.ged line 3: the text is not valid UTF-8"},
+  };
+  for (const auto& c : cases) {
+    for (const std::size_t runBytes : {1, 6, 8 << 20}) {
+      Testing::TempDir dir;
+      Testing::WriteFile(dir / "t.ged", c.text);
+      Input input;
+      input.GenealogicalDataCommunicationFile = dir / "t.ged";
+      try {
+        GetGenealogicalDataCommunicationCollections(input, runBytes);
+        ADD_FAILURE() << c.message;
+      } catch (const Platform::Error& error) {
+        EXPECT_NE(error.Message().find(c.message), std::string::npos) << error.Message() << " runs of " << runBytes;
+      }
     }
   }
 }

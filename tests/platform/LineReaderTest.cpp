@@ -69,6 +69,27 @@ TEST(LineReaderTest, EveryLineBreakFormInEveryEncodingAcrossReads) {
   }
 }
 
+TEST(LineReaderTest, RunsHoldWholeLinesAndTheWholeText) {
+  for (const auto& c : kLineBreakCases) {
+    for (const std::size_t bytes : {1, 2, 3, 64}) {
+      for (const bool marked : {false, true}) {
+        TempDir dir;
+        Testing::WriteFile(dir / "f.txt", (marked ? "\xEF\xBB\xBF"s : ""s) + c.text);
+        LineReader reader(dir / "f.txt", 2);
+        std::string joined;
+        for (std::string_view run; reader.NextRun(run, bytes);) {
+          // A run never ends inside a line, nor between the CR and the LF of one break.
+          const std::string rest = std::string(c.text).substr(joined.size() + run.size());
+          EXPECT_TRUE(rest.empty() || run.back() == '\n' || (run.back() == '\r' && rest.front() != '\n'))
+              << c.text << " runs of " << bytes;
+          joined += run;
+        }
+        EXPECT_EQ(joined, c.text) << " runs of " << bytes;
+      }
+    }
+  }
+}
+
 TEST(LineReaderTest, TheEncodingComesFromTheMark) {
   TempDir dir;
   const struct {
