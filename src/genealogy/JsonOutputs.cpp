@@ -1,37 +1,54 @@
 #include "genealogy/JsonOutputs.hpp"
 
+#include <fmt/format.h>
+
 #include <fstream>
+#include <string_view>
 
 #include "genealogy/PersonJson.hpp"
 #include "genealogy/PersonJsonReader.hpp"
 #include "genealogy/TitleTables.hpp"
 #include "platform/Error.hpp"
 #include "platform/JsonWriter.hpp"
+#include "platform/OrderedChunks.hpp"
 #include "platform/ReplacingFile.hpp"
 #include "platform/Unicode.hpp"
 
 namespace Vorlinde::Helpers::HelperGenealogicalDataCommunication {
 
 namespace fs = std::filesystem;
-using Platform::JsonValue;
 
 namespace {
 
-JsonValue TextArray(const std::vector<std::string>& texts) {
-  JsonValue array = JsonValue::Array();
-  for (const std::string& text : texts) array.Append(JsonValue::String(text));
-  return array;
+// About a megabyte of "people.json" on a typical tree: large enough that formatting a chunk
+// outweighs handing it over, small enough that the chunks in flight stay a few megabytes.
+constexpr std::size_t kPersonsPerChunk = 1024;
+constexpr std::size_t kFlushSize = 1 << 20;
+
+void Indent(std::string& out, int depth) {
+  out += "\r\n";
+  out.append(static_cast<std::size_t>(depth) * 2, ' ');
+}
+
+// A list of texts as the shared writer gives an array of strings at nesting depth `depth`.
+template <typename Texts>
+void AppendTextArray(std::string& out, const Texts& texts, int depth) {
+  out += '[';
+  bool first = true;
+  for (const auto& text : texts) {
+    if (!first) out += ',';
+    first = false;
+    Indent(out, depth + 1);
+    Platform::AppendJsonString(out, std::string_view(text));
+  }
+  if (!first) Indent(out, depth);
+  out += ']';
 }
 
 // Writes a top-level object or array member by member, so a large file is never whole in memory.
 class StreamedDocument {
  public:
   StreamedDocument(const fs::path& file, char open, char close) : Writer_(file), Close_(close) { Out_.push_back(open); }
-
-  void Add(const std::string* name, const JsonValue& value) {
-    Platform::AppendJson(Start(name), value, 1);
-    FlushWhenFull();
-  }
 
   // Starts the next element (or the member `name`); its value is appended to the result next.
   std::string& Start(const std::string* name) {
@@ -44,7 +61,7 @@ class StreamedDocument {
   }
 
   void FlushWhenFull() {
-    if (Out_.size() >= (1 << 20)) {
+    if (Out_.size() >= kFlushSize) {
       Writer_.Append(Out_);
       Out_.clear();
     }
@@ -64,14 +81,26 @@ class StreamedDocument {
   std::size_t Count_ = 0;
 };
 
-void WritePeople(const fs::path& file, const Persons& persons) {
-  StreamedDocument document(file, '{', '}');
-  for (const Models::Person& person : persons.InOrder()) {
-    const std::string name = std::to_string(person.Id());
-    Models::AppendPersonJson(document.Start(&name), person, 1);
-    document.FlushWhenFull();
+// The members from `begin` to `end`, each after the separator that the one before it needs.
+void AppendPeople(std::string& out, const std::vector<Models::Person>& people, std::size_t begin, std::size_t end) {
+  for (std::size_t i = begin; i < end; ++i) {
+    out += i == 0 ? "\r\n  \"" : ",\r\n  \"";
+    fmt::format_to(std::back_inserter(out), "{}", people[i].Id());
+    out += "\": ";
+    Models::AppendPersonJson(out, people[i], 1);
   }
-  document.Commit();
+}
+
+void WritePeople(const fs::path& file, const Persons& persons) {
+  const std::vector<Models::Person>& people = persons.InOrder();
+  Platform::ReplacingFile writer(file);
+  writer.Append("{");
+  Platform::FormatInOrder(
+      people.size(), kPersonsPerChunk,
+      [&](std::size_t begin, std::size_t end, std::string& out) { AppendPeople(out, people, begin, end); },
+      [&](std::string_view text) { writer.Append(text); });
+  writer.Append(people.empty() ? "}" : "\r\n}");
+  writer.Commit();
 }
 
 void ReadPeopleBack(const fs::path& file) {
@@ -80,18 +109,29 @@ void ReadPeopleBack(const fs::path& file) {
   Models::ReadPeople(input, file.string(), nullptr);  // a check: what it reads is not used
 }
 
-void WriteFamilies(const fs::path& file, const std::vector<std::vector<std::string>>& blocks) {
+template <typename Blocks>
+void WriteFamilies(const fs::path& file, const Blocks& blocks) {
   StreamedDocument document(file, '[', ']');
-  for (const auto& block : blocks) document.Add(nullptr, TextArray(block));
+  for (const auto& block : blocks) {
+    AppendTextArray(document.Start(nullptr), block, 1);
+    document.FlushWhenFull();
+  }
   document.Commit();
 }
 
 void WriteTitleTable(const fs::path& file, const TitleTable& table) {
   StreamedDocument document(file, '{', '}');
   for (const auto& [key, rows] : table) {
-    JsonValue array = JsonValue::Array();
-    for (const TableRow& row : rows) array.Append(TextArray(row));
-    document.Add(&key, array);
+    std::string& out = document.Start(&key);
+    out += '[';
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      if (i > 0) out += ',';
+      Indent(out, 2);
+      AppendTextArray(out, rows[i], 2);
+    }
+    if (!rows.empty()) Indent(out, 1);
+    out += ']';
+    document.FlushWhenFull();
   }
   document.Commit();
 }
