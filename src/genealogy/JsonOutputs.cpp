@@ -3,6 +3,9 @@
 #include <fmt/format.h>
 
 #include <fstream>
+#include <functional>
+#include <future>
+#include <memory>
 #include <string_view>
 
 #include "genealogy/PersonJson.hpp"
@@ -11,6 +14,7 @@
 #include "platform/Error.hpp"
 #include "platform/JsonWriter.hpp"
 #include "platform/OrderedChunks.hpp"
+#include "platform/PreparedFiles.hpp"
 #include "platform/ReplacingFile.hpp"
 #include "platform/Unicode.hpp"
 
@@ -48,7 +52,10 @@ void AppendTextArray(std::string& out, const Texts& texts, int depth) {
 // Writes a top-level object or array member by member, so a large file is never whole in memory.
 class StreamedDocument {
  public:
-  StreamedDocument(const fs::path& file, char open, char close) : Writer_(file), Close_(close) { Out_.push_back(open); }
+  StreamedDocument(const fs::path& file, char open, char close)
+      : Writer_(std::make_unique<Platform::ReplacingFile>(file)), Close_(close) {
+    Out_.push_back(open);
+  }
 
   // Starts the next element (or the member `name`); its value is appended to the result next.
   std::string& Start(const std::string* name) {
@@ -62,20 +69,22 @@ class StreamedDocument {
 
   void FlushWhenFull() {
     if (Out_.size() >= kFlushSize) {
-      Writer_.Append(Out_);
+      Writer_->Append(Out_);
       Out_.clear();
     }
   }
 
-  void Commit() {
+  // The whole document, ready to be put in place.
+  std::unique_ptr<Platform::ReplacingFile> Finish() {
     if (Count_ > 0) Out_ += "\r\n";
     Out_.push_back(Close_);
-    Writer_.Append(Out_);
-    Writer_.Commit();
+    Writer_->Append(Out_);
+    Out_.clear();
+    return std::move(Writer_);
   }
 
  private:
-  Platform::ReplacingFile Writer_;
+  std::unique_ptr<Platform::ReplacingFile> Writer_;
   char Close_;
   std::string Out_;
   std::size_t Count_ = 0;
@@ -110,16 +119,16 @@ void ReadPeopleBack(const fs::path& file) {
 }
 
 template <typename Blocks>
-void WriteFamilies(const fs::path& file, const Blocks& blocks) {
+std::unique_ptr<Platform::ReplacingFile> WriteFamilies(const fs::path& file, const Blocks& blocks) {
   StreamedDocument document(file, '[', ']');
   for (const auto& block : blocks) {
     AppendTextArray(document.Start(nullptr), block, 1);
     document.FlushWhenFull();
   }
-  document.Commit();
+  return document.Finish();
 }
 
-void WriteTitleTable(const fs::path& file, const TitleTable& table) {
+std::unique_ptr<Platform::ReplacingFile> WriteTitleTable(const fs::path& file, const TitleTable& table) {
   StreamedDocument document(file, '{', '}');
   for (const auto& [key, rows] : table) {
     std::string& out = document.Start(&key);
@@ -133,7 +142,26 @@ void WriteTitleTable(const fs::path& file, const TitleTable& table) {
     out += ']';
     document.FlushWhenFull();
   }
-  document.Commit();
+  return document.Finish();
+}
+
+// "family.json" and the title tables under their temporary names: they do not depend on
+// "people.json", so they are written while it is, and put in place after its check.
+Platform::PreparedFiles PrepareFamilyFiles(const Models::AppSettings& settings, const fs::path& folder,
+                                           const GenealogicalDataCommunicationCollections& collections,
+                                           const std::vector<Family>& families,
+                                           const std::vector<std::string>& titleFiles) {
+  Platform::PreparedFiles prepared;
+  try {
+    prepared.AddFile(WriteFamilies(folder / "family.json", collections.FamilyGroupLines));
+    for (std::size_t i = 0; i < titleFiles.size(); ++i) {
+      prepared.AddFile(
+          WriteTitleTable(folder / titleFiles[i], GetKeyValuePairs(families, settings.PersonTitleFilters()[i])));
+    }
+  } catch (...) {
+    prepared.Fail(std::current_exception());
+  }
+  return prepared;
 }
 
 std::string TitleFileName(char32_t title) {
@@ -151,18 +179,30 @@ std::string TitleFileName(char32_t title) {
 void WriteJsonFiles(const Models::AppSettings& settings, const Input& input,
                     const GenealogicalDataCommunicationCollections& collections, const Persons& persons,
                     const std::vector<Family>& families) {
+  WriteJsonFiles(settings, input, collections, persons, families, [] {});
+}
+
+void WriteJsonFiles(const Models::AppSettings& settings, const Input& input,
+                    const GenealogicalDataCommunicationCollections& collections, const Persons& persons,
+                    const std::vector<Family>& families, const std::function<void()>& whileReadingBack) {
   if (persons.size() != collections.Individuals.size()) {
     throw Platform::Error(Platform::ErrorKind::NotSupported, "The persons are not as many as the individual records");
   }
   std::vector<std::string> titleFiles;
   for (const char32_t title : settings.PersonTitleFilters()) titleFiles.push_back(TitleFileName(title));
   const fs::path& folder = input.GenealogicalDataCommunicationDirectory;
+  auto familyFiles = std::async(std::launch::async, PrepareFamilyFiles, std::cref(settings), std::cref(folder),
+                                std::cref(collections), std::cref(families), std::cref(titleFiles));
   WritePeople(folder / "people.json", persons);
+  // The disk is free for the other files once "people.json" is on it.
+  auto settled = std::async(std::launch::async, [&] {
+    Platform::PreparedFiles prepared = familyFiles.get();
+    prepared.Settle();
+    whileReadingBack();
+    return prepared;
+  });
   ReadPeopleBack(folder / "people.json");
-  WriteFamilies(folder / "family.json", collections.FamilyGroupLines);
-  for (std::size_t i = 0; i < titleFiles.size(); ++i) {
-    WriteTitleTable(folder / titleFiles[i], GetKeyValuePairs(families, settings.PersonTitleFilters()[i]));
-  }
+  settled.get().CommitInOrder();
 }
 
 }  // namespace Vorlinde::Helpers::HelperGenealogicalDataCommunication
