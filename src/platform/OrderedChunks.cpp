@@ -93,9 +93,13 @@ class Workers {
   std::vector<std::thread> Threads_;
 };
 
+// Beyond a few workers the one thread that hands the text on is the limit, and each further
+// worker only holds more text in memory.
+constexpr std::size_t kMostWorkers = 8;
+
 std::size_t WorkerCount(std::size_t chunks) {
-  const std::size_t cores = std::max<std::size_t>(std::thread::hardware_concurrency(), 1);
-  return std::min(chunks, std::max<std::size_t>(cores - 1, 1));
+  const std::size_t cores = std::max<std::size_t>(std::thread::hardware_concurrency(), 2);
+  return std::min({chunks, cores - 1, kMostWorkers});
 }
 
 }  // namespace
@@ -116,7 +120,7 @@ void FormatInOrder(std::size_t count, std::size_t chunkSize,
     return;
   }
   const std::size_t workers = WorkerCount(chunks);
-  ChunkRing ring(chunks, 2 * workers);
+  ChunkRing ring(chunks, workers + 2);
   Workers threads(ring);
   for (std::size_t i = 0; i < workers; ++i) {
     threads.Start([&] {
