@@ -24,9 +24,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// About a megabyte of "people.json" on a typical tree: large enough that formatting a chunk
+// About half a megabyte of "people.json" on a typical tree: large enough that formatting a chunk
 // outweighs handing it over, small enough that the chunks in flight stay a few megabytes.
-constexpr std::size_t kPersonsPerChunk = 1024;
+constexpr std::size_t kPersonsPerChunk = 512;
 constexpr std::size_t kFlushSize = 1 << 20;
 
 void Indent(std::string& out, int depth) {

@@ -55,7 +55,7 @@ std::string ValueForm(const Persons& persons) {
 }
 
 TEST(PeopleJsonTest, ManyPersonsAcrossChunkBordersAreWrittenAsTheirValueForm) {
-  for (const int count : {1, 1023, 1024, 1025, 2600}) {
+  for (const int count : {1, 511, 512, 513, 2600}) {
     std::vector<Lines> records;
     for (int i = 1; i <= count; ++i) records.push_back(VariedPerson(i));
     const GenealogicalDataCommunicationCollections collections = Records(records);
