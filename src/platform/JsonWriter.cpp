@@ -3,6 +3,7 @@
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -81,11 +82,13 @@ constexpr std::array<bool, 0x100> kPlainByte = [] {
 // Decodes the character at `at` as ICU does everywhere else in the program, so an ill-formed
 // sequence gives the same U+FFFD (and takes the same bytes) as a conversion to UTF-16 would.
 void AppendCharacterAt(std::string& out, std::string_view utf8, std::size_t& at) {
-  const auto* bytes = reinterpret_cast<const uint8_t*>(utf8.data());
-  auto index = static_cast<int32_t>(at);
+  // No character takes more than four bytes.
+  const auto* bytes = reinterpret_cast<const uint8_t*>(utf8.data() + at);
+  const auto length = static_cast<int32_t>(std::min<std::size_t>(utf8.size() - at, 4));
+  int32_t taken = 0;
   UChar32 c;
-  U8_NEXT(bytes, index, static_cast<int32_t>(utf8.size()), c);
-  at = static_cast<std::size_t>(index);
+  U8_NEXT(bytes, taken, length, c);
+  at += static_cast<std::size_t>(taken);
   if (c < 0) c = 0xFFFD;
   if (c > 0xFFFF) {
     AppendUnicodeEscape(out, static_cast<char16_t>(U16_LEAD(c)));
@@ -96,7 +99,6 @@ void AppendCharacterAt(std::string& out, std::string_view utf8, std::size_t& at)
 }
 
 void AppendQuoted(std::string& out, std::string_view utf8) {
-  out.reserve(out.size() + utf8.size() + 2);
   out += '"';
   // Most text is plain ASCII: runs that need no escape are copied whole.
   std::size_t at = 0;
