@@ -6,6 +6,7 @@
 #include "genealogy/GenealogyInput.hpp"
 #include "genealogy/Persons.hpp"
 #include "platform/Logger.hpp"
+#include "platform/PreparedFiles.hpp"
 
 namespace Vorlinde::Helpers::HelperGenealogicalDataCommunication {
 
@@ -17,5 +18,13 @@ namespace Vorlinde::Helpers::HelperGenealogicalDataCommunication {
 void WriteGenealogicalDataCommunicationCollections(Platform::Logger& logger, const Input& input,
                                                    const GenealogicalDataCommunicationCollections& collections,
                                                    const Persons& persons);
+
+// The same files written ahead under their temporary names, safe to run beside other work (it
+// neither logs nor raises): `CommitInOrder` of the result then logs, puts the files in place and
+// raises exactly as `WriteGenealogicalDataCommunicationCollections` would have. `logger`, the
+// collections and the persons must outlive the result.
+Platform::PreparedFiles PrepareGenealogicalDataCommunicationCollections(
+    Platform::Logger& logger, const Input& input, const GenealogicalDataCommunicationCollections& collections,
+    const Persons& persons);
 
 }  // namespace Vorlinde::Helpers::HelperGenealogicalDataCommunication

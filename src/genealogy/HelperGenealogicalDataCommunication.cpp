@@ -1,5 +1,7 @@
 #include "genealogy/HelperGenealogicalDataCommunication.hpp"
 
+#include <future>
+
 #include "genealogy/Families.hpp"
 #include "genealogy/FolderExports.hpp"
 #include "genealogy/GedcomCollections.hpp"
@@ -56,8 +58,17 @@ void FileSystemToGenealogicalDataCommunication(const Models::AppSettings& settin
   const std::vector<Family> families =
       GetFamilyCollection(split.FamilyGroupLines, persons, familyTexts, collections.IdToPersonKey, collections.IdToName,
                           collections.IdToGivenName);
-  WriteJsonFiles(settings, input, split, persons, families);
-  WriteGenealogicalDataCommunicationCollections(logger, input, split, persons);
+  // The GEDCOM parts do not depend on the JSON files: they are written ahead while those are, and
+  // put in place after them.
+  auto preparing = std::async(std::launch::async, [&] {
+    return PrepareGenealogicalDataCommunicationCollections(logger, input, split, persons);
+  });
+  Platform::PreparedFiles gedcomParts;
+  WriteJsonFiles(settings, input, split, persons, families, [&] {
+    gedcomParts = preparing.get();
+    gedcomParts.Settle();
+  });
+  gedcomParts.CommitInOrder();
   if (input.Destination) {
     CheckFamilyExport(settings, input, families);
     CheckPersonExport(input, ticks, collections.IdToName, collections.PersonExportCollection);

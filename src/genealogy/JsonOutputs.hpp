@@ -2,6 +2,7 @@
 // character of the setting PersonTitleFilters.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "genealogy/Families.hpp"
@@ -19,5 +20,11 @@ namespace Vorlinde::Helpers::HelperGenealogicalDataCommunication {
 void WriteJsonFiles(const Models::AppSettings& settings, const Input& input,
                     const GenealogicalDataCommunicationCollections& collections, const Persons& persons,
                     const std::vector<Family>& families);
+// The same, and calls `whileReadingBack` on another thread once "people.json" is in place, while
+// it is read back (for flushing files written ahead, which would slow down writing it); it must
+// not raise. Returns, or raises, only once the call has ended.
+void WriteJsonFiles(const Models::AppSettings& settings, const Input& input,
+                    const GenealogicalDataCommunicationCollections& collections, const Persons& persons,
+                    const std::vector<Family>& families, const std::function<void()>& whileReadingBack);
 
 }  // namespace Vorlinde::Helpers::HelperGenealogicalDataCommunication

@@ -52,7 +52,7 @@ class ObjectOut {
     return Out_;
   }
   void Text(std::string_view name, const Text& text) {
-    if (text) Platform::AppendJsonString(Member(name), *text);
+    if (text) Platform::AppendJsonString(Member(name), std::string_view(*text));
   }
   void List(std::string_view name, const TextList& list) {
     if (!list) return;
@@ -65,13 +65,13 @@ class ObjectOut {
       Indent(out, Depth_ + 2);
       Platform::AppendJsonString(out, text);
     }
-    if (!list->empty()) Indent(out, Depth_ + 1);
+    if (!first) Indent(out, Depth_ + 1);
     out += ']';
   }
   void DateMember(const Date& date) {
     std::string& out = Member("Date");
     if (date) {
-      Platform::AppendJson(out, JsonValue::Date(*date), 0);
+      AppendDate(out, *date);
     } else {
       out += "null";
     }
@@ -85,6 +85,17 @@ class ObjectOut {
   static void Indent(std::string& out, int depth) {
     out += "\r\n";
     out.append(static_cast<std::size_t>(depth) * 2, ' ');
+  }
+
+  // As the shared writer gives a date value; its text needs no escape.
+  static void AppendDate(std::string& out, const std::chrono::year_month_day& date) {
+    const int year = static_cast<int>(date.year());
+    if (year >= 1 && year <= 9999) {
+      fmt::format_to(std::back_inserter(out), "\"{:04}-{:02}-{:02}\"", year, static_cast<unsigned>(date.month()),
+                     static_cast<unsigned>(date.day()));
+    } else {
+      Platform::AppendJson(out, JsonValue::Date(date), 0);
+    }
   }
 
  private:

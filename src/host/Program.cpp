@@ -2,6 +2,7 @@
 
 #include "host/BinderAppSettings.hpp"
 #include "host/Worker.hpp"
+#include "platform/HeapPolicy.hpp"
 #include "platform/Host.hpp"
 #include "platform/Logger.hpp"
 
@@ -34,6 +35,7 @@ Platform::Configuration BuildConfiguration(const std::vector<std::string>& args)
 }
 
 int Main(const std::vector<std::string>& args) {
+  Platform::UseLeanHeap();
   std::vector<std::string> argumentList(args);
   const Platform::Configuration configuration = BuildConfiguration(args);
   const Models::AppSettings appSettings = Models::Binder::AppSettings::Get(configuration);

@@ -1,11 +1,11 @@
 #include "platform/JsonWriter.hpp"
 
-#include <fmt/format.h>
+#include <unicode/utf16.h>
+#include <unicode/utf8.h>
 
+#include <algorithm>
 #include <array>
-#include <type_traits>
-
-#include "platform/Unicode.hpp"
+#include <cstdint>
 
 namespace Vorlinde::Platform {
 
@@ -29,69 +29,85 @@ constexpr bool NeedsUnicodeEscape(char16_t unit) {
   }
 }
 
-// Each UTF-16 unit of `units` escaped as the output form says.
-template <typename Units>
-void AppendUnits(std::string& out, const Units& units) {
-  for (const auto codeUnit : units) {
-    const auto unit = static_cast<char16_t>(static_cast<std::make_unsigned_t<decltype(codeUnit)>>(codeUnit));
-    switch (unit) {
-      case u'\\':
-        out += "\\\\";
-        continue;
-      case u'\b':
-        out += "\\b";
-        continue;
-      case u'\t':
-        out += "\\t";
-        continue;
-      case u'\n':
-        out += "\\n";
-        continue;
-      case u'\f':
-        out += "\\f";
-        continue;
-      case u'\r':
-        out += "\\r";
-        continue;
-      default:
-        break;
-    }
-    if (NeedsUnicodeEscape(unit)) {
-      fmt::format_to(std::back_inserter(out), "\\u{:04X}", static_cast<unsigned>(unit));
-    } else {
-      out += static_cast<char>(unit);
-    }
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+void AppendUnicodeEscape(std::string& out, char16_t unit) {
+  const char escape[6] = {'\\',
+                          'u',
+                          kHexDigits[(unit >> 12) & 0xF],
+                          kHexDigits[(unit >> 8) & 0xF],
+                          kHexDigits[(unit >> 4) & 0xF],
+                          kHexDigits[unit & 0xF]};
+  out.append(escape, sizeof escape);
+}
+
+// One UTF-16 unit escaped as the output form says.
+void AppendUnit(std::string& out, char16_t unit) {
+  switch (unit) {
+    case u'\\':
+      out += "\\\\";
+      return;
+    case u'\b':
+      out += "\\b";
+      return;
+    case u'\t':
+      out += "\\t";
+      return;
+    case u'\n':
+      out += "\\n";
+      return;
+    case u'\f':
+      out += "\\f";
+      return;
+    case u'\r':
+      out += "\\r";
+      return;
+    default:
+      break;
+  }
+  if (NeedsUnicodeEscape(unit)) {
+    AppendUnicodeEscape(out, unit);
+  } else {
+    out += static_cast<char>(unit);
   }
 }
 
-// The ASCII bytes that stand for themselves in the output form.
-constexpr std::array<bool, 0x80> kPlainAscii = [] {
-  std::array<bool, 0x80> plain{};
-  for (std::size_t c = 0; c < plain.size(); ++c) {
-    plain[c] = c != '\\' && !NeedsUnicodeEscape(static_cast<char16_t>(c));
-  }
+// The bytes that stand for themselves in the output form: ASCII but for the escaped ones.
+constexpr std::array<bool, 0x100> kPlainByte = [] {
+  std::array<bool, 0x100> plain{};
+  for (std::size_t c = 0; c < 0x80; ++c) plain[c] = c != '\\' && !NeedsUnicodeEscape(static_cast<char16_t>(c));
   return plain;
 }();
 
+// Decodes the character at `at` as ICU does everywhere else in the program, so an ill-formed
+// sequence gives the same U+FFFD (and takes the same bytes) as a conversion to UTF-16 would.
+void AppendCharacterAt(std::string& out, std::string_view utf8, std::size_t& at) {
+  // No character takes more than four bytes.
+  const auto* bytes = reinterpret_cast<const uint8_t*>(utf8.data() + at);
+  const auto length = static_cast<int32_t>(std::min<std::size_t>(utf8.size() - at, 4));
+  int32_t taken = 0;
+  UChar32 c;
+  U8_NEXT(bytes, taken, length, c);
+  at += static_cast<std::size_t>(taken);
+  if (c < 0) c = 0xFFFD;
+  if (c > 0xFFFF) {
+    AppendUnicodeEscape(out, static_cast<char16_t>(U16_LEAD(c)));
+    AppendUnicodeEscape(out, static_cast<char16_t>(U16_TRAIL(c)));
+  } else {
+    AppendUnit(out, static_cast<char16_t>(c));
+  }
+}
+
 void AppendQuoted(std::string& out, std::string_view utf8) {
   out += '"';
-  // Most text is ASCII, whose bytes are its UTF-16 units: runs that need no escape are copied
-  // whole. From the first byte beyond ASCII on (a character boundary, as all before it is
-  // ASCII) the text goes through its UTF-16 units.
-  std::size_t run = 0;
-  for (std::size_t i = 0; i < utf8.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(utf8[i]);
-    if (byte < 0x80 && kPlainAscii[byte]) continue;
-    out.append(utf8.substr(run, i - run));
-    if (byte >= 0x80) {
-      AppendUnits(out, ToUtf16(utf8.substr(i)));
-      run = utf8.size();
-      break;
-    }
-    AppendUnits(out, utf8.substr(i, 1));
-    run = i + 1;
+  // Most text is plain ASCII: runs that need no escape are copied whole.
+  std::size_t at = 0;
+  while (at < utf8.size()) {
+    const std::size_t run = at;
+    while (at < utf8.size() && kPlainByte[static_cast<unsigned char>(utf8[at])]) ++at;
+    out.append(utf8.data() + run, at - run);
+    if (at < utf8.size()) AppendCharacterAt(out, utf8, at);
   }
-  out.append(utf8.substr(run));
   out += '"';
 }
 

@@ -24,6 +24,9 @@ class ReplacingFile {
   void Append(std::string_view text);
   // Adds at the end what `other` holds so far (which stays as it is).
   void AppendContentOf(ReplacingFile& other);
+  // Waits until what was appended is on disk, so that a `Commit` soon after is quick (for a
+  // file written ahead of its turn). Raises naming `file` when it cannot.
+  void Settle();
   // Puts the file in place. Raises naming `file` when it cannot; `file` is then as it was.
   void Commit();
 

@@ -51,6 +51,11 @@ void ReplacingFile::Flush() {
   Buffer_.clear();
 }
 
+void ReplacingFile::Settle() {
+  Flush();
+  if (SystemCall::Fsync(Temporary_.Fd().Get()) != 0) ThrowSystemError(errno, "Could not write", File_);
+}
+
 void ReplacingFile::Commit() {
   StopIfRequested();
   Flush();

@@ -1,11 +1,14 @@
 // The one JSON form of the program: every escape, the layout, date-times, and strict reading.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string_view>
 
 #include "platform/Error.hpp"
 #include "platform/JsonReader.hpp"
 #include "platform/JsonWriter.hpp"
+#include "platform/Unicode.hpp"
 #include "support/ScopedTimeZone.hpp"
 
 namespace Vorlinde::Platform {
@@ -30,6 +33,77 @@ TEST(JsonWriterTest, EscapesEveryCharacterOfTheEscapeSet) {
       {"", R"("")"},
   };
   for (const auto& c : cases) EXPECT_EQ(QuoteJsonString(c.text), c.written) << c.written;
+}
+
+// Each UTF-16 unit of the whole text escaped on its own: the form that copying plain runs whole
+// must give, wherever a run, an escape or a character beyond ASCII begins and ends.
+std::string EscapedUnitByUnit(std::string_view text) {
+  std::string out = "\"";
+  for (const char16_t unit : ToUtf16(text)) {
+    const std::string_view named[] = {"\\b", "\\t", "\\n", "", "\\f", "\\r"};
+    if (unit == u'\\') {
+      out += "\\\\";
+    } else if (unit >= u'\b' && unit <= u'\r' && unit != 0x0B) {
+      out += named[unit - u'\b'];
+    } else if (unit < 0x20 || unit >= 0x7F ||
+               std::u16string_view(u"\"&'+<>`").find(unit) != std::u16string_view::npos) {
+      out += fmt::format("\\u{:04X}", static_cast<unsigned>(unit));
+    } else {
+      out += static_cast<char>(unit);
+    }
+  }
+  return out + "\"";
+}
+
+TEST(JsonWriterTest, EscapesAtTheEdgesOfPlainRuns) {
+  const struct {
+    std::string text;
+    const char* written;
+  } cases[] = {
+      {"\"abc", R"("\u0022abc")"},
+      {"abc\"", R"("abc\u0022")"},
+      {"a\"\"b", R"("a\u0022\u0022b")"},
+      {"\\\t", R"("\\\t")"},
+      {"\xC3\xA9", R"("\u00E9")"},
+      {"a\xC3\xA9"
+       "b\xC3\xA9",
+       R"("a\u00E9b\u00E9")"},
+      {"\xC3\xA9<\xF0\x9F\x98\x80>x", R"("\u00E9\u003C\uD83D\uDE00\u003Ex")"},
+      {"x\xC3", R"("x\uFFFD")"},
+      {"\xC3x", R"("\uFFFDx")"},
+      {"\x80\x80"
+       "a",
+       R"("\uFFFD\uFFFDa")"},
+      {"\xE2\x82x\xE2\x82\xAC", R"("\uFFFDx\u20AC")"},
+      {std::string("a\0b", 3), R"("a\u0000b")"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(QuoteJsonString(c.text), c.written) << c.written;
+
+  // Every sequence of two or three of these pieces, well-formed or not, against the text
+  // escaped unit by unit after converting it whole.
+  const std::string pieces[] = {"a",
+                                "bc",
+                                "\"",
+                                "\\",
+                                "\n",
+                                "\x7F",
+                                "\xC3\xA9",
+                                "\xE2\x82\xAC",
+                                "\xF0\x9F\x98\x80",
+                                "\xC3",
+                                "\x80",
+                                "\xC0\xAF",
+                                "\xED\xA0\x80",
+                                "\xF4\x90\x80\x80",
+                                "\xFF"};
+  for (const std::string& first : pieces) {
+    for (const std::string& second : pieces) {
+      for (const std::string& third : {std::string(), std::string("z"), std::string("\xE2\x82")}) {
+        const std::string text = first + second + third;
+        EXPECT_EQ(QuoteJsonString(text), EscapedUnitByUnit(text)) << EscapedUnitByUnit(text);
+      }
+    }
+  }
 }
 
 TEST(JsonWriterTest, LayoutIndentsWithCrLfAndNoFinalLineBreak) {
