@@ -40,16 +40,33 @@ struct Known {
   const std::int64_t* Key;
 };
 
-IdMap<Known> KnownPersons(const Persons& persons, const IdMap<std::int64_t>& idToPersonKey,
-                          const IdMap<std::string_view>& idToName, const IdMap<std::string_view>& idToGivenName) {
-  IdMap<Known> known;
-  known.reserve(persons.size());
-  for (const Models::Person& person : persons.InOrder()) {
-    const std::int64_t id = person.Id();
-    known.emplace(id, Known{&person, Lookup(idToName, id), Lookup(idToGivenName, id), Lookup(idToPersonKey, id)});
+// What the rows need of every person, found through the persons' own index.
+class KnownPersons {
+ public:
+  KnownPersons() = default;
+  KnownPersons(const Persons& persons, const IdMap<std::int64_t>& idToPersonKey,
+               const IdMap<std::string_view>& idToName, const IdMap<std::string_view>& idToGivenName)
+      : Persons_(&persons), ByPosition_(persons.size()) {
+    const std::vector<Models::Person>& all = persons.InOrder();
+    Platform::ForEachRun(
+        all.size(), Platform::WorkerCount(all.size(), 10000), [&](std::size_t, std::size_t begin, std::size_t end) {
+          for (std::size_t at = begin; at < end; ++at) {
+            const std::int64_t id = all[at].Id();
+            ByPosition_[at] = {&all[at], Lookup(idToName, id), Lookup(idToGivenName, id), Lookup(idToPersonKey, id)};
+          }
+        });
   }
-  return known;
-}
+
+  // What is known of the person `id`, or nullptr when there is no such person.
+  const Known* Find(std::int64_t id) const {
+    const std::size_t* at = Persons_ == nullptr ? nullptr : Persons_->PositionOf(id);
+    return at == nullptr ? nullptr : &ByPosition_[*at];
+  }
+
+ private:
+  const Persons* Persons_ = nullptr;
+  std::vector<Known> ByPosition_;
+};
 
 }  // namespace
 
@@ -179,7 +196,7 @@ class RowMaker {
 };
 
 // One walk over the blocks begin..end, each relation's person looked up once.
-void MakeRows(const std::vector<Models::TextList>& blocks, const IdMap<Known>& known, std::size_t begin,
+void MakeRows(const std::vector<Models::TextList>& blocks, const KnownPersons& known, std::size_t begin,
               std::size_t end, RowMaker& maker) {
   ForEachRelation(blocks, begin, end, [&](const GenealogicalDataCommunicationRelation& relation) {
     maker.Take(relation, known.Find(relation.Id));
@@ -199,7 +216,7 @@ std::vector<Family> GetFamilyCollection(const std::vector<Models::TextList>& fam
 
   // The rows are made side by side in runs of whole blocks: a first walk counts each run's
   // rows, a second writes them where a walk relation by relation would have put them.
-  const IdMap<Known> known = named ? KnownPersons(persons, idToPersonKey, idToName, idToGivenName) : IdMap<Known>();
+  const KnownPersons known = named ? KnownPersons(persons, idToPersonKey, idToName, idToGivenName) : KnownPersons();
   const std::size_t blocks = named ? familyGroupLines.size() : 0;
   const std::size_t runs = Platform::WorkerCount(blocks, 2000);
   const auto blockOf = [&](std::size_t run) { return blocks * run / runs; };

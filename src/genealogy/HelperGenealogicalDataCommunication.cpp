@@ -52,17 +52,17 @@ void FileSystemToGenealogicalDataCommunication(const Models::AppSettings& settin
   logger.Information("{old} {days} day(s) => {new}", kOldTicks, kDays, kNewTicks);
   const GenealogicalDataCommunicationCollections split = GetGenealogicalDataCommunicationCollections(input);
   const Persons persons = GetPeople(input, split);
+  // The GEDCOM parts need only the records and the persons: they are written ahead while the
+  // keys, the families and the JSON files are made, and put in place after the JSON files.
+  auto preparing = std::async(std::launch::async, [&] {
+    return PrepareGenealogicalDataCommunicationCollections(logger, input, split, persons);
+  });
   const Collections collections = GetCollections(settings, persons, input.Destination.has_value());
   CheckEveryPersonKeyed(settings, split, persons, collections);
   Models::TextStore familyTexts;
   const std::vector<Family> families =
       GetFamilyCollection(split.FamilyGroupLines, persons, familyTexts, collections.IdToPersonKey, collections.IdToName,
                           collections.IdToGivenName);
-  // The GEDCOM parts do not depend on the JSON files: they are written ahead while those are, and
-  // put in place after them.
-  auto preparing = std::async(std::launch::async, [&] {
-    return PrepareGenealogicalDataCommunicationCollections(logger, input, split, persons);
-  });
   Platform::PreparedFiles gedcomParts;
   WriteJsonFiles(settings, input, split, persons, families, [&] {
     gedcomParts = preparing.get();

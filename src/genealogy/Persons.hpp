@@ -54,6 +54,8 @@ class Persons {
     const std::size_t* at = Index_.Find(id);
     return at == nullptr ? nullptr : &InOrder_[*at];
   }
+  // The position of the person of `id` in InOrder, or nullptr.
+  const std::size_t* PositionOf(std::int64_t id) const { return Index_.Find(id); }
   const std::vector<Models::Person>& InOrder() const { return InOrder_; }
   std::size_t size() const { return InOrder_.size(); }
 
