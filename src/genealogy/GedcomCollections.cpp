@@ -1,7 +1,12 @@
 #include "genealogy/GedcomCollections.hpp"
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
 #include <exception>
+#include <mutex>
+#include <stop_token>
+#include <thread>
 
 #include "platform/Error.hpp"
 #include "platform/FileSystem.hpp"
@@ -126,13 +131,9 @@ class Splitter {
            GenealogicalDataCommunicationCollections& collections)
       : Reader_(reader), File_(file), Collections_(collections) {}
 
-  // Takes a run of whole lines of the file, read side by side in pieces and then walked in
-  // order; raises at the first line, in file order, that the file or the reading refuses.
-  void TakeRun(std::string_view run, std::size_t workers) {
-    const std::vector<std::string_view> texts = CutIntoPieces(run, workers);
-    std::vector<Piece> pieces(texts.size());
-    Platform::ForEachRun(texts.size(), texts.size(),
-                         [&](std::size_t piece, std::size_t, std::size_t) { ScanPiece(texts[piece], pieces[piece]); });
+  // Walks the pieces of a run in order; raises at the first line, in file order, that the file
+  // or the reading refuses.
+  void TakePieces(std::vector<Piece>& pieces) {
     for (Piece& piece : pieces) TakePiece(piece);
   }
 
@@ -261,6 +262,75 @@ class Splitter {
   PendingGroup Header_, Record_, Family_, Footer_;
 };
 
+// A run of whole lines laid out in pieces side by side.
+std::vector<Piece> ScanRun(std::string_view run, std::size_t workers) {
+  const std::vector<std::string_view> texts = CutIntoPieces(run, workers);
+  std::vector<Piece> pieces(texts.size());
+  Platform::ForEachRun(texts.size(), texts.size(),
+                       [&](std::size_t piece, std::size_t, std::size_t) { ScanPiece(texts[piece], pieces[piece]); });
+  return pieces;
+}
+
+// The runs of the file, read and laid out on a thread of their own one run ahead of the walk:
+// at most two runs wait. A failure of the reading comes after the runs read before it.
+class RunsAhead {
+ public:
+  template <typename Read>
+  explicit RunsAhead(Read read)
+      : Thread_([this, read](std::stop_token stop) mutable {
+          try {
+            read(stop, [this, &stop](std::vector<Piece> pieces) { return Put({std::move(pieces), nullptr}, stop); });
+            Put({{}, nullptr}, stop);
+          } catch (...) {
+            Put({{}, std::current_exception()}, stop);
+          }
+        }) {}
+  ~RunsAhead() {
+    {
+      // Under the lock, so that the reading thread cannot miss it between a look and a wait.
+      std::lock_guard lock(Mutex_);
+      Thread_.request_stop();
+    }
+    Changed_.notify_all();
+  }
+  RunsAhead(const RunsAhead&) = delete;
+  RunsAhead& operator=(const RunsAhead&) = delete;
+
+  // The next run's pieces; false after the last. Raises the reading's failure in its turn.
+  bool Next(std::vector<Piece>& pieces) {
+    std::unique_lock lock(Mutex_);
+    Changed_.wait(lock, [this] { return !Waiting_.empty(); });
+    Run run = std::move(Waiting_.front());
+    Waiting_.pop_front();
+    Changed_.notify_all();
+    if (run.Failure) std::rethrow_exception(run.Failure);
+    if (run.Pieces.empty()) return false;
+    pieces = std::move(run.Pieces);
+    return true;
+  }
+
+ private:
+  struct Run {
+    std::vector<Piece> Pieces;  // none at the end
+    std::exception_ptr Failure;
+  };
+
+  // False when the walk has ended and wants no more.
+  bool Put(Run run, const std::stop_token& stop) {
+    std::unique_lock lock(Mutex_);
+    Changed_.wait(lock, [&] { return Waiting_.size() < 2 || stop.stop_requested(); });
+    if (stop.stop_requested()) return false;
+    Waiting_.push_back(std::move(run));
+    Changed_.notify_all();
+    return true;
+  }
+
+  std::mutex Mutex_;
+  std::condition_variable Changed_;
+  std::deque<Run> Waiting_;
+  std::jthread Thread_;  // last: it stops and is joined before the rest goes
+};
+
 // The next run of whole lines of a file in UTF-16 or UTF-32, as UTF-8 lines that end with LF;
 // a line the reader refuses ends the run, and its error is kept for after the run's lines.
 bool NextDecodedRun(Platform::LineReader& reader, std::size_t bytes, std::string& run, std::exception_ptr& failure) {
@@ -327,17 +397,21 @@ GenealogicalDataCommunicationCollections GetGenealogicalDataCommunicationCollect
   const std::size_t workers = Platform::WorkerCount(runBytes, 64 << 10);
   const bool utf8 =
       reader.Encoding() == Platform::TextEncoding::Utf8 || reader.Encoding() == Platform::TextEncoding::Utf8WithMark;
-  if (utf8) {
-    for (std::string_view run; reader.NextRun(run, runBytes);) splitter.TakeRun(run, workers);
-  } else {
+  RunsAhead runs([&](const std::stop_token& stop, const auto& put) {
+    if (utf8) {
+      for (std::string_view run; !stop.stop_requested() && reader.NextRun(run, runBytes);) {
+        if (!put(ScanRun(run, workers))) return;
+      }
+      return;
+    }
     std::string run;
     std::exception_ptr failure;
-    while (NextDecodedRun(reader, runBytes, run, failure)) {
-      splitter.TakeRun(run, workers);
-      if (failure) break;
+    while (!stop.stop_requested() && NextDecodedRun(reader, runBytes, run, failure)) {
+      if (!put(ScanRun(run, workers)) || failure) break;
     }
     if (failure) std::rethrow_exception(failure);
-  }
+  });
+  for (std::vector<Piece> pieces; runs.Next(pieces);) splitter.TakePieces(pieces);
   splitter.Finish();
   return collections;
 }
