@@ -6,7 +6,10 @@
 # The peer is the folder where `npm install gedcom` was run (default build/bench-peer); the
 # comparison with it is skipped when it is missing. Runs the program of the bench preset
 # (cmake --preset bench && cmake --build --preset bench), else the release one. Each figure is
-# the median of `runs` runs, as a shared machine's load makes single runs vary.
+# the median of `runs` runs, as a shared machine's load makes single runs vary; each run of key G
+# starts without the outputs of the one before. The tree is made under ${TMPDIR:-/tmp}: on a disk,
+# key G's time holds the flush of its outputs (about 140 MB) before each takes its name, which the
+# peer, writing nothing, does not have; TMPDIR=/dev/shm measures both in memory.
 set -euo pipefail
 
 persons=${1:-100000}
@@ -34,6 +37,7 @@ median_of_runs() {  # command... -> "median-seconds median-peak-kilobytes"
 }
 
 run_key_g() {  # folder -> "seconds peak-kilobytes"
+  rm -rf "${1:?}/$(basename "$1")"
   env Company=Bench DefaultNoteType=note ExcludeDirectoryNames__0=.git ExcludeSchemes__0=http \
     PersonBirthdayFormat=yyyy-MM-dd_HH-mm PersonCharacters=abc 'PersonTitleFilters=*' WorkingDirectoryName=Vorlinde \
     /usr/bin/time -f "%e %M" -o "$work/time" "$program" "$1" G s >"$work/log"
