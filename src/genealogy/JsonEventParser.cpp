@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/Error.hpp"
+#include "platform/Unicode.hpp"
 
 namespace Vorlinde::Models {
 
@@ -266,23 +267,12 @@ class Parser {
 
   bool Utf8Sequence() {
     const int lead = In_.Get();
-    int count;
-    int low = 0x80, high = 0xBF;  // the range of the first continuation byte
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      count = 1;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      count = 2;
-      if (lead == 0xE0) low = 0xA0;
-      if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      count = 3;
-      if (lead == 0xF0) low = 0x90;
-      if (lead == 0xF4) high = 0x8F;
-    } else {
-      return Invalid("a byte that is not UTF-8");
-    }
+    const std::optional<Platform::Utf8Continuation> rest =
+        lead < 0 ? std::nullopt : Platform::Utf8ContinuationOf(static_cast<unsigned char>(lead));
+    if (!rest) return Invalid("a byte that is not UTF-8");
+    int low = rest->Low, high = rest->High;  // the range of the first continuation byte
     Text_.push_back(static_cast<char>(lead));
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < rest->Count; ++i) {
       const int c = In_.Peek();
       if (c < low || c > high) return Invalid("a byte that is not UTF-8");
       Text_.push_back(static_cast<char>(In_.Get()));

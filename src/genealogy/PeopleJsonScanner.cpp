@@ -3,6 +3,9 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <optional>
+
+#include "platform/Unicode.hpp"
 
 namespace Vorlinde::Models {
 
@@ -242,23 +245,11 @@ class Scanner {
   // A well-formed UTF-8 sequence of two to four bytes: no overlong form, no surrogate, nothing
   // beyond U+10FFFF.
   bool Utf8Sequence() {
-    const auto lead = static_cast<unsigned char>(*At_++);
-    int count;
-    unsigned char low = 0x80, high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      count = 1;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      count = 2;
-      if (lead == 0xE0) low = 0xA0;
-      if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      count = 3;
-      if (lead == 0xF0) low = 0x90;
-      if (lead == 0xF4) high = 0x8F;
-    } else {
-      return false;
-    }
-    for (int i = 0; i < count; ++i) {
+    const std::optional<Platform::Utf8Continuation> rest =
+        Platform::Utf8ContinuationOf(static_cast<unsigned char>(*At_++));
+    if (!rest) return false;
+    unsigned char low = rest->Low, high = rest->High;
+    for (int i = 0; i < rest->Count; ++i) {
       if (At_ == End_) return false;
       const auto c = static_cast<unsigned char>(*At_);
       if (c < low || c > high) return false;

@@ -39,6 +39,19 @@ std::string ToStd(const icu::UnicodeString& text) {
 
 }  // namespace
 
+std::optional<Utf8Continuation> Utf8ContinuationOf(unsigned char lead) {
+  if (lead >= 0xC2 && lead <= 0xDF) return Utf8Continuation{1, 0x80, 0xBF};
+  if (lead >= 0xE0 && lead <= 0xEF) {
+    return Utf8Continuation{2, static_cast<unsigned char>(lead == 0xE0 ? 0xA0 : 0x80),
+                            static_cast<unsigned char>(lead == 0xED ? 0x9F : 0xBF)};
+  }
+  if (lead >= 0xF0 && lead <= 0xF4) {
+    return Utf8Continuation{3, static_cast<unsigned char>(lead == 0xF0 ? 0x90 : 0x80),
+                            static_cast<unsigned char>(lead == 0xF4 ? 0x8F : 0xBF)};
+  }
+  return std::nullopt;
+}
+
 bool IsValidUtf8(std::string_view text) {
   const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
   const int32_t length = static_cast<int32_t>(text.size());

@@ -1,6 +1,7 @@
 // UTF-8 text as the program holds it, and the culture-dependent operations on it.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -8,6 +9,16 @@ namespace Vorlinde::Platform {
 
 // True when `text` is well-formed UTF-8.
 bool IsValidUtf8(std::string_view text);
+
+// How a well-formed UTF-8 sequence that starts with `lead` goes on: its number of continuation
+// bytes and the range the first of them lies in (the others lie in 0x80..0xBF), so that no
+// overlong form, surrogate or code point beyond U+10FFFF passes. Nothing when `lead` cannot
+// start a sequence of two or more bytes.
+struct Utf8Continuation {
+  int Count;
+  unsigned char Low, High;
+};
+std::optional<Utf8Continuation> Utf8ContinuationOf(unsigned char lead);
 
 // Code points of `text`; an ill-formed sequence becomes U+FFFD.
 std::u32string DecodeUtf8(std::string_view text);
