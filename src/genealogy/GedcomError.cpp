@@ -5,7 +5,7 @@
 namespace Vorlinde::Helpers::HelperGenealogicalDataCommunication {
 
 void ThrowAtLine(Platform::ErrorKind kind, const RecordPlace& place, std::size_t index, std::string_view line,
-                 std::string_view what, std::source_location where) {
+                 std::string_view what, Platform::SourceLocation where) {
   const std::string file =
       place.File == nullptr || place.File->empty() ? std::string("GEDCOM record") : place.File->string();
   throw Platform::Error(kind,

@@ -3,7 +3,6 @@
 
 #include <cstddef>
 #include <filesystem>
-#include <source_location>
 #include <string_view>
 
 #include "platform/Error.hpp"
@@ -21,7 +20,7 @@ struct RecordPlace {
 // the file's number of the record's line at `index`.
 [[noreturn]] void ThrowAtLine(Platform::ErrorKind kind, const RecordPlace& place, std::size_t index,
                               std::string_view line, std::string_view what,
-                              std::source_location where = std::source_location::current());
+                              Platform::SourceLocation where = Platform::SourceLocation::current());
 
 // The length of UTF-8 `text` in UTF-16 code units, the characters that the GEDCOM rules count.
 std::size_t CharacterCount(std::string_view text);
