@@ -22,12 +22,6 @@ class Persons {
 
   // Keeps `store`, which the persons' texts view, as long as the persons.
   void Keep(std::shared_ptr<const Models::TextStore> store) { Kept_.push_back(std::move(store)); }
-  // Adds `person` under its id; false (and nothing added) when the id is taken.
-  bool Add(Models::Person person) {
-    if (!Index_.emplace(person.Id(), InOrder_.size())) return false;
-    InOrder_.push_back(std::move(person));
-    return true;
-  }
   // Adds every person of `inOrder` (which holds no person of this map yet) in its order; the
   // position of the first whose id was taken before it, when one was (the persons are then
   // left incomplete).
@@ -43,11 +37,6 @@ class Persons {
       if (!Index_.emplace(InOrder_[at].Id(), at)) return at - first;
     }
     return std::nullopt;
-  }
-  // Makes room for `count` persons at once, so a large tree is not copied while it grows.
-  void Reserve(std::size_t count) {
-    InOrder_.reserve(count);
-    Index_.reserve(count);
   }
   // The person of `id`, or nullptr. Stays valid while no person is added.
   const Models::Person* Find(std::int64_t id) const {

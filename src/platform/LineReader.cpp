@@ -125,13 +125,11 @@ void LineReader::ThrowInvalid() const { ThrowIllFormed(LineNumber_); }
 
 bool LineReader::Next(std::string& line) {
   line.clear();
-  return UnitSize_ == 1 ? NextUtf8(line) : NextWide(line);
-}
-
-bool LineReader::Next(std::string_view& line) {
-  if (UnitSize_ == 1 && NextInBuffer(line)) return true;
-  if (!Next(Line_)) return false;
-  line = Line_;
+  if (UnitSize_ != 1) return NextWide(line);
+  // Most lines lie whole in what was read: found there and copied once.
+  std::string_view whole;
+  if (!NextInBuffer(whole)) return NextUtf8(line);
+  line.assign(whole);
   return true;
 }
 

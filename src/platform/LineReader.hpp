@@ -29,8 +29,6 @@ class LineReader {
   // the file and the line number when that line is not well-formed in the file's encoding,
   // and an input-output error when the file cannot be read.
   bool Next(std::string& line);
-  // As above, the line viewed rather than copied: the view is valid until the next call.
-  bool Next(std::string_view& line);
 
   // The next run of whole lines of a UTF-8 file (`Encoding` Utf8 or Utf8WithMark) as the file
   // holds them, line breaks included: `bytes` or more, but never a line cut. Viewed until the
@@ -64,7 +62,6 @@ class LineReader {
   TextEncoding Encoding_ = TextEncoding::Utf8;
   int UnitSize_ = 1;
   bool BigEndian_ = false;
-  std::string Line_;  // a line that a view cannot show in place: one cut by a read, or decoded
 };
 
 }  // namespace Vorlinde::Platform

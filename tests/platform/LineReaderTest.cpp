@@ -16,16 +16,13 @@ namespace {
 using namespace std::string_literals;
 using Testing::TempDir;
 
-// The lines as copies, or as views where they were read (`viewed`).
-std::vector<std::string> ReadLines(const std::string& bytes, std::size_t chunk, bool viewed = false) {
+std::vector<std::string> ReadLines(const std::string& bytes, std::size_t chunk) {
   TempDir dir;
   Testing::WriteFile(dir / "f.txt", bytes);
   LineReader reader(dir / "f.txt", chunk);
   std::vector<std::string> lines;
-  std::string copy;
-  std::string_view view;
-  while (viewed ? reader.Next(view) : reader.Next(copy)) {
-    lines.emplace_back(viewed ? view : std::string_view(copy));
+  for (std::string line; reader.Next(line);) {
+    lines.push_back(line);
     EXPECT_EQ(reader.LineNumber(), lines.size());
   }
   return lines;
@@ -63,8 +60,6 @@ TEST(LineReaderTest, EveryLineBreakFormInEveryEncodingAcrossReads) {
       EXPECT_EQ(ReadLines("\xEF\xBB\xBF"s + c.text, chunk), c.lines) << c.text << " chunk " << chunk;
       EXPECT_EQ(ReadLines(Utf16(c.text, false), chunk), c.lines) << c.text << " chunk " << chunk;
       EXPECT_EQ(ReadLines(Utf16(c.text, true), chunk), c.lines) << c.text << " chunk " << chunk;
-      EXPECT_EQ(ReadLines(c.text, chunk, true), c.lines) << c.text << " viewed, chunk " << chunk;
-      EXPECT_EQ(ReadLines(Utf16(c.text, false), chunk, true), c.lines) << c.text << " viewed, chunk " << chunk;
     }
   }
 }
@@ -130,14 +125,13 @@ TEST(LineReaderTest, IllFormedTextNamesTheFileAndTheLine) {
        " line 1: the text is not valid UTF-16"},  // half a unit at the end
   };
   for (const auto& c : cases) {
-    for (const bool viewed : {false, true}) {
+    // Lines cut by every read, and lines found whole in one read.
+    for (const std::size_t chunk : {1, 65536}) {
       TempDir dir;
       Testing::WriteFile(dir / "f.txt", c.bytes);
-      LineReader reader(dir / "f.txt", viewed ? 65536 : 1);
+      LineReader reader(dir / "f.txt", chunk);
       try {
-        std::string copy;
-        std::string_view view;
-        while (viewed ? reader.Next(view) : reader.Next(copy)) {
+        for (std::string line; reader.Next(line);) {
         }
         ADD_FAILURE() << "no error for " << c.where;
       } catch (const Error& error) {
